@@ -1,0 +1,46 @@
+// Finding the files the game names. A name is looked up in the art folder the
+// user names (real art wins), then in the generated placeholder folder, then
+// in the project's own asset folder (fonts, placeholder particles and
+// skeletons). The catalog knows every image's size, so headless runs know
+// every bounding box without decoding a pixel.
+#pragma once
+
+#include <engine/geometry.hpp>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Assets {
+public:
+    static Assets& instance();
+
+    void setArtFolder(std::filesystem::path dir);
+    void setPlaceholderFolder(std::filesystem::path dir);
+    void setProjectFolder(std::filesystem::path dir);
+    // Reads the catalog; false (and one warning) when missing or broken.
+    bool loadCatalog(const std::filesystem::path& file);
+
+    // The file to open for a name, or nullopt.
+    std::optional<std::filesystem::path> find(std::string_view name) const;
+    std::optional<std::string> readText(std::string_view name) const;
+    std::optional<std::vector<unsigned char>> readBytes(std::string_view name) const;
+
+    // A real image file's own size wins; then the catalog's; an unknown name
+    // gives the placeholder size with one warning.
+    Size imageSize(std::string_view name) const;
+    bool isCatalogued(std::string_view name) const;
+    static constexpr Size kPlaceholderSize{64, 64};
+
+private:
+    struct Impl;
+    Assets();
+    ~Assets();
+    Impl* impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// Stands for the host app's static methods (on a phone, Java methods called
+// through JNI): a registry keyed by class, method name and signature. Each
+// platform registers its own host; looking up a missing method gives null and
+// calling one does nothing.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace engine {
+
+class HostBridge {
+public:
+    // Arguments and result travel as strings; a void method returns "".
+    using Method = std::function<std::string(std::span<const std::string> args)>;
+
+    void registerMethod(std::string cls, std::string method, std::string signature, Method fn);
+    const Method* find(std::string_view cls, std::string_view method,
+                       std::string_view signature) const;
+    // nullopt when the method is missing.
+    std::optional<std::string> call(std::string_view cls, std::string_view method,
+                                    std::string_view signature,
+                                    std::span<const std::string> args = {}) const;
+    void clear() { methods_.clear(); }
+
+private:
+    std::map<std::tuple<std::string, std::string, std::string>, Method, std::less<>> methods_;
+};
+
+}  // namespace engine

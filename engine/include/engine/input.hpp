@@ -1,0 +1,82 @@
+// Touch and key input. Touch listeners are one-touch-at-a-time and bound to a
+// node: on touch-began they are asked front-most first (reverse draw order of
+// the running scene); the first that returns true claims the touch and alone
+// gets its moves, end or cancel; a swallowing claim hides the touch from every
+// other listener. Each touch id is dispatched on its own.
+#pragma once
+
+#include <engine/geometry.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+struct Touch {
+    int id = 0;
+    Vec2 location;        // design (world) space, y up
+    Vec2 screenLocation;  // device pixels, origin top-left
+};
+
+struct TouchListener {
+    std::function<bool(const Touch&)> onBegan;
+    std::function<void(const Touch&)> onMoved;
+    std::function<void(const Touch&)> onEnded;
+    std::function<void(const Touch&)> onCancelled;
+    bool swallow = false;
+};
+
+inline constexpr int kKeyBack = 6;
+
+struct KeyListener {
+    std::function<void(int key)> onPressed;
+    std::function<void(int key)> onReleased;
+};
+
+class EventDispatcher {
+public:
+    // Off: touches and keys are dropped (a touch claimed before the switch
+    // still gets its end, so no listener is left holding a finger).
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    void addTouchListener(Node* node, TouchListener listener);
+    void addKeyListener(Node* node, KeyListener listener);
+    void removeListenersOf(Node* node);
+    void clear();
+
+    // Fed by the platform, in device pixels (origin top-left).
+    void touchBegan(int id, Vec2 pixel);
+    void touchMoved(int id, Vec2 pixel);
+    void touchEnded(int id, Vec2 pixel);
+    void touchCancelled(int id, Vec2 pixel);
+    void keyPressed(int key);
+    void keyReleased(int key);
+
+private:
+    struct BoundTouch {
+        Node* node;
+        TouchListener listener;
+        unsigned serial;
+    };
+    struct BoundKey {
+        Node* node;
+        KeyListener listener;
+    };
+    struct Claim {
+        int touchId;
+        unsigned serial;
+    };
+    Touch makeTouch(int id, Vec2 pixel) const;
+    BoundTouch* claimed(int touchId, bool erase);
+
+    bool enabled_ = true;
+    unsigned nextSerial_ = 1;
+    std::vector<BoundTouch> touch_;
+    std::vector<BoundKey> keys_;
+    std::vector<Claim> claims_;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// A small store of integer settings by key, kept in a file in the user's
+// data folder. A flush writes a temporary file and renames it over the old
+// one, so a crash or a full disk never leaves half a file behind.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Settings {
+public:
+    // An empty path keeps the settings in memory only. A missing file reads
+    // as empty; a corrupt one too, with one warning.
+    explicit Settings(std::filesystem::path file = {});
+
+    bool has(std::string_view key) const;
+    int getInteger(std::string_view key, int fallback = 0) const;
+    void setInteger(std::string_view key, int value);
+    // Writes the file; false when it could not, in which case the file on
+    // disk still holds what the last successful flush wrote.
+    bool flush();
+
+    const std::filesystem::path& file() const { return file_; }
+    // The user's data folder for this game ($XDG_DATA_HOME or ~/.local/share).
+    static std::filesystem::path defaultFile();
+
+private:
+    std::filesystem::path file_;
+    std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, test and play, when
+# any is missing. As root it runs apt-get; otherwise it prints the one line
+# to run and fails.
+set -euo pipefail
+
+LS_PACKAGES=(
+  build-essential cmake ninja-build pkg-config clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libfreetype-dev
+  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libcairo2-dev
+  fonts-dejavu-core espeak-ng sox xvfb xauth
+)
+
+ls_missing_packages() {
+  local missing=()
+  for p in "${LS_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+ls_install_deps() {
+  local missing
+  missing=$(ls_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y $missing"
+    return 1
+  fi
+}
