@@ -9,7 +9,7 @@ Affine Affine::inverse() const {
     if (det == 0) {
         // A node scaled to zero has no inverse; map everything to its origin
         // rather than producing NaNs that would poison hit tests.
-        return {0, 0, 0, 0, -tx, -ty};
+        return {0, 0, 0, 0, 0, 0};
     }
     const float inv = 1.0f / det;
     return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};

@@ -47,6 +47,10 @@ public:
     bool isDone() const override;
     // Applies progress t, 0 at the start and 1 at the end.
     virtual void update(float t) = 0;
+    // The same in double precision. Sequences and repeats work on it so that
+    // the loop boundaries of a long repeat stay exact; the default hands the
+    // progress on to update().
+    virtual void updateAt(double t) { update(static_cast<float>(t)); }
 
 protected:
     double duration_;

@@ -47,7 +47,7 @@ public:
     Node* parent() const { return parent_; }
     // Children in draw order: by z, then by order of arrival.
     const std::vector<Node*>& children() const;
-    Node* childByTag(int tag) const;               // first in draw order, or null
+    Node* childByTag(int tag) const;                 // first in draw order, or null
     Node* childByName(std::string_view name) const;  // direct children only
     Node* findByName(std::string_view name) const;   // whole subtree, depth first
     void setLocalZOrder(int z);
@@ -146,13 +146,24 @@ public:
     void stepSchedules(double dt);
 
 protected:
-    void setIgnoreAnchorForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    void setIgnoreAnchorForPosition(bool ignore) {
+        ignoreAnchor_ = ignore;
+        transformDirty_ = true;
+    }
 
 private:
+    // The director enters and exits whole scene trees when scenes start,
+    // pause under a pushed scene and stop.
+    friend class Director;
     struct Schedule;
     void sortChildren() const;
     void enterTree();
     void exitTree();
+    void stopSubtree();
+    void cancelSchedules();
+    void retireActions();
+    void compactActions();
+    void markTransformDirty() { transformDirty_ = true; }
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> owned_;
@@ -172,8 +183,17 @@ private:
     std::string name_;
     bool ignoreAnchor_ = false;
     bool running_ = false;
+    mutable bool transformDirty_ = true;
+    mutable Affine transform_;
 
+    // While actions or schedules are being stepped, stopped entries are only
+    // marked (their code may still be on the stack) and swept afterwards.
+    bool steppingActions_ = false;
+    bool steppingSchedules_ = false;
+    bool actionsToSweep_ = false;
+    bool schedulesToSweep_ = false;
     std::vector<std::unique_ptr<Action>> actions_;
+    std::vector<std::unique_ptr<Action>> retired_;
     std::vector<Schedule> schedules_;
 };
 

@@ -9,6 +9,8 @@ namespace engine {
 
 class Sprite : public Node {
 public:
+    // Centred on its position: anchor (0.5, 0.5).
+    Sprite();
     // An empty sprite: no image, zero size.
     static std::unique_ptr<Sprite> create();
     // The image's size comes from the asset catalog (or the real file); an

@@ -1,0 +1,126 @@
+// The action base classes and the instant actions.
+#include "action_time.hpp"
+
+#include <engine/action.hpp>
+#include <engine/node.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+void Action::start(Node* target) {
+    target_ = target;
+}
+
+// A stopped action forgets its node; composites check this after each child
+// so that nothing more fires once a callback has stopped them.
+void Action::stop() {
+    target_ = nullptr;
+}
+
+FiniteAction::FiniteAction(double duration) : duration_(std::max(0.0, duration)) {}
+
+void FiniteAction::start(Node* target) {
+    Action::start(target);
+    elapsed_ = 0;
+    firstStep_ = true;
+}
+
+void FiniteAction::step(double dt) {
+    if (isDone()) {
+        return;
+    }
+    firstStep_ = false;
+    elapsed_ += std::max(0.0, dt);
+    updateAt(reachedTime(elapsed_, duration_) ? 1.0 : elapsed_ / duration_);
+}
+
+bool FiniteAction::isDone() const {
+    return !firstStep_ && reachedTime(elapsed_, duration_);
+}
+
+namespace {
+
+// Instant actions fire each time they are updated; the containers update
+// them exactly once per run, when their moment is reached.
+class Instant : public FiniteAction {
+public:
+    Instant() : FiniteAction(0) {}
+};
+
+class Show final : public Instant {
+public:
+    explicit Show(bool visible) : visible_(visible) {}
+    void update(float) override {
+        if (target_) {
+            target_->setVisible(visible_);
+        }
+    }
+
+private:
+    bool visible_;
+};
+
+class Place final : public Instant {
+public:
+    explicit Place(Vec2 p) : p_(p) {}
+    void update(float) override {
+        if (target_) {
+            target_->setPosition(p_);
+        }
+    }
+
+private:
+    Vec2 p_;
+};
+
+class Call final : public Instant {
+public:
+    explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
+    void update(float) override {
+        if (target_ && fn_) {
+            fn_();
+        }
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
+class RemoveSelf final : public Instant {
+public:
+    void update(float) override {
+        if (target_) {
+            target_->removeFromParent();
+        }
+    }
+};
+
+class Delay final : public FiniteAction {
+public:
+    using FiniteAction::FiniteAction;
+    void update(float) override {}
+};
+
+}  // namespace
+
+FinitePtr show() {
+    return std::make_unique<Show>(true);
+}
+FinitePtr hide() {
+    return std::make_unique<Show>(false);
+}
+FinitePtr place(Vec2 p) {
+    return std::make_unique<Place>(p);
+}
+FinitePtr call(std::function<void()> fn) {
+    return std::make_unique<Call>(std::move(fn));
+}
+FinitePtr removeSelf() {
+    return std::make_unique<RemoveSelf>();
+}
+FinitePtr delay(double seconds) {
+    return std::make_unique<Delay>(seconds);
+}
+
+}  // namespace engine

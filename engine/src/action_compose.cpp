@@ -1,0 +1,297 @@
+// Composition: sequence, spawn, repeat, repeat forever, speed and eases.
+//
+// Sequences, spawns and repeats drive their children through updateAt() on
+// one shared clock, so a child that ends mid-step hands the rest of the step
+// to the next one, and instant children fire exactly once when their moment
+// is passed, however large the step.
+#include "action_time.hpp"
+
+#include <engine/action.hpp>
+#include <engine/ease.hpp>
+#include <engine/node.hpp>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// Stops the children too, so a callback inside that stops its node's
+// actions stops every level of the composite at once.
+class Composite : public FiniteAction {
+public:
+    using FiniteAction::FiniteAction;
+    void update(float t) override { updateAt(t); }
+};
+
+class Sequence final : public Composite {
+public:
+    explicit Sequence(std::vector<FinitePtr> actions) : Composite(total(actions)) {
+        std::erase(actions, nullptr);
+        double end = 0;
+        for (auto& a : actions) {
+            end += a->duration();
+            ends_.push_back(end);
+        }
+        actions_ = std::move(actions);
+    }
+    void start(Node* target) override {
+        Composite::start(target);
+        current_ = 0;
+        currentStarted_ = false;
+    }
+    void stop() override {
+        if (current_ < actions_.size() && currentStarted_) {
+            actions_[current_]->stop();
+        }
+        Composite::stop();
+    }
+    void updateAt(double t) override {
+        const double now = t >= 1 ? duration_ : t * duration_;
+        while (target_ && current_ < actions_.size()) {
+            FiniteAction& a = *actions_[current_];
+            if (!currentStarted_) {
+                a.start(target_);
+                currentStarted_ = true;
+            }
+            if (t >= 1 || reachedTime(now, ends_[current_])) {
+                a.updateAt(1);
+                ++current_;
+                currentStarted_ = false;
+                continue;
+            }
+            a.updateAt((now - (ends_[current_] - a.duration())) / a.duration());
+            break;
+        }
+    }
+
+private:
+    static double total(const std::vector<FinitePtr>& actions) {
+        double sum = 0;
+        for (const auto& a : actions) {
+            sum += a ? a->duration() : 0;
+        }
+        return sum;
+    }
+    std::vector<FinitePtr> actions_;
+    std::vector<double> ends_;
+    std::size_t current_ = 0;
+    bool currentStarted_ = false;
+};
+
+class Spawn final : public Composite {
+public:
+    explicit Spawn(std::vector<FinitePtr> actions) : Composite(longest(actions)) {
+        std::erase(actions, nullptr);
+        for (auto& a : actions) {
+            children_.push_back({std::move(a), false});
+        }
+    }
+    void start(Node* target) override {
+        Composite::start(target);
+        for (Child& c : children_) {
+            c.action->start(target);
+            c.finished = false;
+        }
+    }
+    void stop() override {
+        for (Child& c : children_) {
+            c.action->stop();
+        }
+        Composite::stop();
+    }
+    void updateAt(double t) override {
+        const double now = t >= 1 ? duration_ : t * duration_;
+        for (Child& c : children_) {
+            if (!target_) {
+                return;
+            }
+            if (c.finished) {
+                continue;
+            }
+            const double d = c.action->duration();
+            if (t >= 1 || (d < duration_ && reachedTime(now, d))) {
+                c.finished = true;
+                c.action->updateAt(1);
+            } else if (d >= duration_) {
+                // As long as the spawn itself: it follows an ease's overshoot.
+                c.action->updateAt(t);
+            } else {
+                c.action->updateAt(now / d);
+            }
+        }
+    }
+
+private:
+    struct Child {
+        FinitePtr action;
+        bool finished;
+    };
+    static double longest(const std::vector<FinitePtr>& actions) {
+        double d = 0;
+        for (const auto& a : actions) {
+            d = std::max(d, a ? a->duration() : 0);
+        }
+        return d;
+    }
+    std::vector<Child> children_;
+};
+
+class Repeat final : public Composite {
+public:
+    Repeat(FinitePtr inner, std::uint32_t times)
+        : Composite(inner->duration() * times), inner_(std::move(inner)), times_(times) {}
+    void start(Node* target) override {
+        Composite::start(target);
+        loop_ = 0;
+        if (times_ > 0) {
+            inner_->start(target);
+        }
+    }
+    void stop() override {
+        inner_->stop();
+        Composite::stop();
+    }
+    void updateAt(double t) override {
+        const double d = inner_->duration();
+        const double now = t >= 1 ? duration_ : t * duration_;
+        while (target_ && loop_ < times_) {
+            if (d > 0 && t < 1 && !reachedTime(now, d * static_cast<double>(loop_ + 1))) {
+                inner_->updateAt((now - d * static_cast<double>(loop_)) / d);
+                return;
+            }
+            inner_->updateAt(1);
+            if (++loop_ < times_ && target_) {
+                inner_->start(target_);
+            }
+        }
+    }
+
+private:
+    FinitePtr inner_;
+    std::uint64_t times_;
+    std::uint64_t loop_ = 0;
+};
+
+class RepeatForever final : public Action {
+public:
+    explicit RepeatForever(FinitePtr inner) : inner_(std::move(inner)) {}
+    void start(Node* target) override {
+        Action::start(target);
+        inner_->start(target);
+    }
+    void stop() override {
+        inner_->stop();
+        Action::stop();
+    }
+    bool isDone() const override { return false; }
+    void step(double dt) override {
+        inner_->step(dt);
+        // A loop too short to measure runs once per tick instead of forever.
+        const bool measurable = inner_->duration() > kTimeEpsilon;
+        while (target_ && inner_->isDone()) {
+            const double left = inner_->elapsed() - inner_->duration();
+            inner_->start(target_);
+            if (!measurable || left <= 0) {
+                return;
+            }
+            inner_->step(left);
+        }
+    }
+
+private:
+    FinitePtr inner_;
+};
+
+class Speed final : public Action {
+public:
+    Speed(ActionPtr inner, float factor) : inner_(std::move(inner)), factor_(factor) {}
+    void start(Node* target) override {
+        Action::start(target);
+        inner_->start(target);
+    }
+    void stop() override {
+        inner_->stop();
+        Action::stop();
+    }
+    bool isDone() const override { return inner_->isDone(); }
+    void step(double dt) override { inner_->step(dt * static_cast<double>(factor_)); }
+
+private:
+    ActionPtr inner_;
+    float factor_;
+};
+
+template <class Curve>
+class Ease final : public Composite {
+public:
+    Ease(FinitePtr inner, Curve curve)
+        : Composite(inner->duration()), inner_(std::move(inner)), curve_(curve) {}
+    void start(Node* target) override {
+        Composite::start(target);
+        inner_->start(target);
+    }
+    void stop() override {
+        inner_->stop();
+        Composite::stop();
+    }
+    void updateAt(double t) override {
+        inner_->updateAt(t >= 1 ? 1.0 : static_cast<double>(curve_(static_cast<float>(t))));
+    }
+
+private:
+    FinitePtr inner_;
+    Curve curve_;
+};
+
+template <class Curve>
+FinitePtr eased(FinitePtr inner, Curve curve) {
+    if (!inner) {
+        return inner;
+    }
+    return std::make_unique<Ease<Curve>>(std::move(inner), curve);
+}
+
+}  // namespace
+
+FinitePtr sequence(std::vector<FinitePtr> actions) {
+    return std::make_unique<Sequence>(std::move(actions));
+}
+FinitePtr spawnAll(std::vector<FinitePtr> actions) {
+    return std::make_unique<Spawn>(std::move(actions));
+}
+FinitePtr repeat(FinitePtr action, std::uint32_t times) {
+    if (!action) {
+        return delay(0);
+    }
+    return std::make_unique<Repeat>(std::move(action), times);
+}
+ActionPtr repeatForever(FinitePtr action) {
+    if (!action) {
+        return delay(0);
+    }
+    return std::make_unique<RepeatForever>(std::move(action));
+}
+ActionPtr speed(ActionPtr action, float factor) {
+    if (!action) {
+        return delay(0);
+    }
+    return std::make_unique<Speed>(std::move(action), factor);
+}
+
+FinitePtr easeElasticOut(FinitePtr a, float period) {
+    return eased(std::move(a), [period](float t) { return ease::elasticOut(t, period); });
+}
+FinitePtr easeBackIn(FinitePtr a) {
+    return eased(std::move(a), [](float t) { return ease::backIn(t); });
+}
+FinitePtr easeBackOut(FinitePtr a) {
+    return eased(std::move(a), [](float t) { return ease::backOut(t); });
+}
+FinitePtr easeBackInOut(FinitePtr a) {
+    return eased(std::move(a), [](float t) { return ease::backInOut(t); });
+}
+FinitePtr easeSineOut(FinitePtr a) {
+    return eased(std::move(a), [](float t) { return ease::sineOut(t); });
+}
+
+}  // namespace engine
