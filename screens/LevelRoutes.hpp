@@ -2,6 +2,7 @@
 // level screen: adding a surgery is one line in LevelRoutes.cpp.
 #pragma once
 
+#include <engine/director.hpp>
 #include <engine/layer.hpp>
 
 #include <memory>
@@ -10,3 +11,15 @@
 // level has no surgery (yet).
 std::unique_ptr<engine::Scene> createLevelScene(int level);
 bool levelExists(int level);
+
+// Where a level number leads: 0 the title screen, a level with a surgery
+// that surgery (both with a 0.5 s fade), anything else the level screen
+// (1 s fade).
+struct LevelDestination {
+    std::unique_ptr<engine::Scene> scene;
+    engine::Fade fade;
+};
+LevelDestination destinationFor(int level);
+
+// Replaces the running scene with the destination of the level number.
+void openDestination(int level);

@@ -1,0 +1,50 @@
+#include "screens/LevelRoutes.hpp"
+
+#include "screens/LevelScreen.hpp"
+#include "screens/MainScreen.hpp"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+struct LevelRoute {
+    int level;
+    std::unique_ptr<engine::Scene> (*create)();
+};
+
+// One line per surgery that exists; a level missing here opens the level
+// screen instead.
+const std::initializer_list<LevelRoute> kLevelRoutes = {};
+
+const LevelRoute* routeOf(int level) {
+    const auto it = std::ranges::find_if(kLevelRoutes,
+                                         [level](const LevelRoute& r) { return r.level == level; });
+    return it == kLevelRoutes.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> createLevelScene(int level) {
+    const LevelRoute* route = routeOf(level);
+    return route ? route->create() : nullptr;
+}
+
+bool levelExists(int level) {
+    return routeOf(level) != nullptr;
+}
+
+LevelDestination destinationFor(int level) {
+    if (level == 0) {
+        return {MainScreen::createScene(), engine::Fade{0.5}};
+    }
+    if (auto surgery = createLevelScene(level)) {
+        return {std::move(surgery), engine::Fade{0.5}};
+    }
+    return {LevelScreen::createScene(), engine::Fade{1.0}};
+}
+
+void openDestination(int level) {
+    LevelDestination next = destinationFor(level);
+    engine::Director::instance().replaceScene(std::move(next.scene), next.fade);
+}
