@@ -1,0 +1,102 @@
+// The desktop platform: an SDL2 window with a GL ES 2 context, the mouse and
+// fingers as touches, Escape and Backspace as the back key, SDL_mixer sound,
+// and an overlay on which a stand-in host can show where adverts would be.
+//
+// The loop: game time advances in fixed 1/60 s ticks, as many as real time
+// asks for (an accumulator), so a tick does the same work on every machine;
+// every frame then draws once. Drawing never changes game state. With fast
+// forward on, each frame is exactly one tick and nothing waits for the clock.
+//
+// This header includes no SDL or GL header.
+#pragma once
+
+#include <engine/platform.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct DesktopConfig {
+    std::string title = "Little Surgeon";
+    Size window{540, 960};  // the portrait shape of the phones the layout is tuned for
+    bool mute = false;
+    // Write a frame as PNG and quit: the first frame, or the first one drawn
+    // at or after game time screenshotAt. Runs in fast forward.
+    std::string screenshot;
+    std::optional<double> screenshotAt;
+    // Stop once game time reaches this (0: no limit).
+    double maxSeconds = 0;
+    bool fastForward = false;
+};
+
+// Figures of the frames drawn so far, for measurements.
+struct FrameStats {
+    std::uint64_t frames = 0;
+    double cpuSecondsTotal = 0;  // ticks plus draw submission, without the buffer swap
+    double cpuSecondsMax = 0;
+    int drawCallsLast = 0;
+    int drawCallsMax = 0;
+    double secondsToFirstFrame = 0;  // from the platform's construction to the first swap
+};
+
+enum class StripPlace { Top, TopRectangle };
+
+class DesktopPlatform : public Platform {
+public:
+    explicit DesktopPlatform(DesktopConfig config = {});
+    ~DesktopPlatform() override;
+
+    std::unique_ptr<View> createView(const std::string& name) override;
+    // Opens the window, launches the app and runs until the window closes,
+    // Director::end(), the time limit or a screenshot. 0 on success.
+    int run(Application& app) override;
+
+    // Called before every tick (automation gives the tick's input here) and
+    // after it.
+    void setBeforeTick(std::function<void()> fn) { beforeTick_ = std::move(fn); }
+    void setOnTick(std::function<void()> fn) { onTick_ = std::move(fn); }
+    void setFastForward(bool on) { config_.fastForward = on; }
+    // Writes the next drawn frame to the file as PNG.
+    void requestScreenshot(std::string file);
+    // Ends the loop after the current frame.
+    void quit() { quit_ = true; }
+
+    // Background and foreground as the OS would send them (the window being
+    // minimised or restored does the same).
+    void enterBackground();
+    void enterForeground();
+
+    // The advert stand-ins, in window pixels over the game. Strips are
+    // labelled bars; a card covers the game until the player clicks (or
+    // presses the back key), and the app is in the background meanwhile.
+    void showStrip(StripPlace place, std::string label, int heightPixels);
+    void hideStrip(StripPlace place);
+    void showCard(std::string title, std::string label);
+    bool isCardShown() const;
+
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    struct Sdl;
+    void handleEvents(Application& app);
+    void updateBackground(Application& app);
+    void frame(Application& app);
+    bool screenshotDue() const;
+
+    DesktopConfig config_;
+    std::unique_ptr<Sdl> sdl_;
+    std::function<void()> beforeTick_, onTick_;
+    std::string pendingShot_;
+    bool quit_ = false;
+    int status_ = 0;
+    bool minimised_ = false;
+    bool backgroundAsked_ = false;
+    bool inBackground_ = false;
+    FrameStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// What the desktop platform keeps of SDL between frames, shared by its loop
+// and its event handling.
+#pragma once
+
+#include "gl_renderer.hpp"
+#include "overlay.hpp"
+
+#include <engine/desktop_platform.hpp>
+
+#include <SDL.h>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct DesktopPlatform::Sdl {
+    std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<GlRenderer> renderer;
+    Overlay overlay;
+    bool mouseDown = false;
+    std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)
+    int nextFinger = 1;
+    std::vector<std::pair<std::string, std::string>> newCards;  // shown after the tick
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// The GL renderer: draws what nodes submit with OpenGL ES 2.0 features only
+// (one shader program, a streamed vertex buffer, no fixed function), so the
+// same code later drives WebGL 1. Consecutive draws with the same texture and
+// blend are merged into one draw call. Needs a current GL context from the
+// platform; this header includes no GL header.
+#pragma once
+
+#include <engine/renderer.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class GlRenderer : public Renderer {
+public:
+    // Compiles the shaders; the platform's GL context must be current.
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Clears the drawable and starts counting draw calls. Vertices arrive in
+    // a space of the given size (the design space), y up, stretched over the
+    // whole drawable.
+    void beginFrame(int drawableWidth, int drawableHeight, Size space,
+                    Color4F clear = {0, 0, 0, 1});
+    // Flushes what is pending, then takes vertices in another space (the
+    // overlay works in window pixels).
+    void setSpace(Size space);
+    // Flushes what is pending; the frame's draw calls are counted.
+    void endFrame();
+    // Draw calls of the last finished frame.
+    int drawCalls() const { return lastDrawCalls_; }
+
+    // Reads the drawable back (call after endFrame, before the buffers swap)
+    // and writes it as PNG; false when the file cannot be written.
+    bool writeScreenshot(const std::filesystem::path& file) const;
+
+    TextureId imageTexture(const std::string& file) override;
+    TextureId createTexture(int width, int height, std::span<const std::uint8_t> rgba) override;
+    void releaseTexture(TextureId id) override;
+    void drawTriangles(TextureId texture, std::span<const Vertex> vertices,
+                       std::span<const std::uint16_t> indices, BlendFunc blend) override;
+
+private:
+    struct Gl;
+    void flush();
+    std::unique_ptr<Gl> gl_;
+    int drawCalls_ = 0;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace engine
