@@ -22,8 +22,14 @@ public:
     void setArtFolder(std::filesystem::path dir);
     void setPlaceholderFolder(std::filesystem::path dir);
     void setProjectFolder(std::filesystem::path dir);
-    // Reads the catalog; false (and one warning) when missing or broken.
+    // Reads a catalog file, or every *.json in a folder, adding to what is
+    // already known; false (and one warning) when missing or broken.
     bool loadCatalog(const std::filesystem::path& file);
+    // The project's asset folder, the generated placeholders of this build
+    // and the project's whole catalog: where every program of the game starts.
+    void setupDefaults();
+    // Forgets the folders, the catalog and every cached answer.
+    void reset();
 
     // The file to open for a name, or nullopt.
     std::optional<std::filesystem::path> find(std::string_view name) const;
@@ -34,6 +40,8 @@ public:
     // gives the placeholder size with one warning.
     Size imageSize(std::string_view name) const;
     bool isCatalogued(std::string_view name) const;
+    // Every catalogued file name, sorted.
+    std::vector<std::string> cataloguedNames() const;
     static constexpr Size kPlaceholderSize{64, 64};
 
 private:
