@@ -2,6 +2,7 @@
 
 #include "screens/LevelScreen.hpp"
 #include "screens/MainScreen.hpp"
+#include "surgery/Surgery1.hpp"
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,7 +16,9 @@ struct LevelRoute {
 
 // One line per surgery that exists; a level missing here opens the level
 // screen instead.
-const std::initializer_list<LevelRoute> kLevelRoutes = {};
+const std::initializer_list<LevelRoute> kLevelRoutes = {
+    {1, &Surgery1::createScene},
+};
 
 const LevelRoute* routeOf(int level) {
     const auto it = std::ranges::find_if(kLevelRoutes,

@@ -1,0 +1,399 @@
+// Surgery 1, stages 2 and 3: the eye operation in close-up. Two knife cuts,
+// two injections, two rows of nine stitches, the laser that fades cuts and
+// stitches away, tweezers that pull out the damaged eyeball and a new one
+// carried in on a plate. Stage 3 is the other eye: the eye images are
+// mirrored and every point comes from its own column of EyeLayout.
+#include "app/Globals.hpp"
+#include "surgery/Surgery1.hpp"
+#include "toolkit/GeneratorClass2.hpp"
+
+using namespace engine;
+using step::Kind;
+
+struct EyeLayout {
+    Vec2 zoomGlass, swelling, cutTop, cutBottom;
+    Vec2 upper[9], lower[9];
+    float knifeFirstLeg;  // the knife's first move takes a little longer on the second eye
+    Vec2 knifeTop[3], knifeBottom[3];
+    Vec2 pluckerPark;  // where the tweezers hang once the eyeball is out
+    Rect eyeBallDrop;  // where the new eyeball goes
+    Vec2 eyeBallAt;
+    Vec2 pluckerHint;
+};
+
+namespace {
+
+const EyeLayout kFirstEye{
+    {497, 376},
+    {355, 666},
+    {380, 666},
+    {364, 511},
+    {{513, 620},
+     {495, 642},
+     {471, 664},
+     {442, 680},
+     {413, 694},
+     {381, 703},
+     {343, 701},
+     {308, 698},
+     {271, 689}},
+    {{225, 516},
+     {254, 500},
+     {279, 490},
+     {301, 482},
+     {329, 476},
+     {367, 465},
+     {407, 463},
+     {435, 466},
+     {469, 470}},
+    0.5f,
+    {{209, 445}, {355, 491}, {503, 414}},
+    {{203, 304}, {339, 252}, {501, 271}},
+    {334, 990},
+    {333, 578, 50, 50},
+    {358, 603},
+    {340, 965},
+};
+
+const EyeLayout kSecondEye{
+    {275, 375},
+    {425, 665},
+    {402, 669},
+    {419, 518},
+    {{536, 677},
+     {511, 689},
+     {479, 700},
+     {442, 707},
+     {400, 710},
+     {364, 696},
+     {323, 680},
+     {288, 657},
+     {259, 629}},
+    {{267, 496},
+     {293, 488},
+     {330, 480},
+     {361, 477},
+     {397, 479},
+     {442, 477},
+     {475, 488},
+     {499, 496},
+     {537, 514}},
+    0.55f,
+    {{542, 443}, {381, 486}, {242, 392}},
+    {{558, 310}, {438, 260}, {257, 274}},
+    {425, 985},
+    {399, 575, 50, 50},
+    {424, 600},
+    {425, 965},
+};
+
+constexpr Vec2 kLaserDone{367, 588};
+constexpr int kStitches = 9;
+constexpr int kCutGone = 5;  // a rubbed cut at this opacity or less is healed
+
+}  // namespace
+
+void Surgery1::buildCloseUp() {
+    const bool second = RSCENENO == 3;
+    eye_ = second ? &kSecondEye : &kFirstEye;
+    background->setTexture("ZEL_110620_S1ZBG.png");
+    zoomGlass = sprite("zoomGlass", patient("ZEL_110620_S1ZChar%iEyeMGlass.png"), eye_->zoomGlass);
+    swelling = sprite("swelling", patient("ZEL_110620_S1ZChar%iEyeSurgery.png"), eye_->swelling);
+    swelling->setOpacity(255);
+    // The cuts and stitches are drawn for one patient and serve both.
+    cutTop = Gen.GetHorizontalProgress(this, 1, "ZEL_110620_S1ZChar2EyeKnifeT.png", eye_->cutTop);
+    cutTop->setName("cutTop");
+    cutBottom =
+        Gen.GetHorizontalProgress(this, 1, "ZEL_110620_S1ZChar2EyeKnifeD.png", eye_->cutBottom);
+    cutBottom->setName("cutBottom");
+    eyeBall = sprite("eyeBall", patient("ZEL_110620_S1ZChar%iEye1.png"), eye_->swelling);
+    if (second) {
+        zoomGlass->setFlippedX(true);
+        swelling->setFlippedX(true);
+        eyeBall->setFlippedX(true);
+        // The bars fill from the right on the mirrored eye.
+        cutTop->setScaleX(-1);
+        cutBottom->setScaleX(-1);
+    }
+    for (int i = 0; i < kStitches; ++i) {
+        Sprite* pair[2] = {sprite(format("upperStitches[%d]", i).c_str(),
+                                  "ZEL_110620_S1ZChar2EyeStich.png", eye_->upper[i]),
+                           sprite(format("lowerStitches[%d]", i).c_str(),
+                                  "ZEL_110620_S1ZChar2EyeStich.png", eye_->lower[i])};
+        for (Sprite* s : pair) {
+            s->setAnchorPoint({0, 0});
+            s->setScaleY(0);
+            if (i >= 5) {
+                s->setRotation(-30);
+            }
+        }
+        upperStitches[i] = pair[0];
+        lowerStitches[i] = pair[1];
+    }
+    buildCloseUpTools();
+    setCloseUpSteps();
+    openWithIcon(knifeIcon);
+}
+
+void Surgery1::buildCloseUpTools() {
+    knifeIcon = sprite("knifeIcon", "ZEL_110620_S1ZKnifeP.png", kOffScreen, 1);
+    syringeIcon = sprite("syringeIcon", "ZEL_110620_S1ZInjectionP.png", kOffScreen, 1);
+    filledSyringeIcon = sprite("filledSyringeIcon", "ZEL_110620_S1Injection1P.png", kTrayPoint, 1);
+    filledSyringeIcon->setVisible(false);
+    needleIcon = sprite("needleIcon", "ZEL_110620_S1ZNiddleP.png", kOffScreen, 1);
+    laserIcon = sprite("laserIcon", "ZEL_110620_S1ZLazzerP.png", kOffScreen, 1);
+    pluckerIcon = sprite("pluckerIcon", "ZEL_110620_S1ZPluckerP.png", kOffScreen, 1);
+    plate = sprite("plate", "ZEL_110620_S1ZPlateP.png", kOffScreen, 1);
+    plateEyeBall = sprite(plate, "plateEyeBall", patient("ZEL_110620_S1ZChar%iEyeBall.png"),
+                          Gen.GetCenter(plate));
+    plateShadow = sprite(plateEyeBall, "plateShadow", "ZEL_110620_S1ZPlateShd.png",
+                         Gen.GetCenter(plateEyeBall), -1);
+    knifeTool = sprite("knifeTool", "ZEL_110620_S1ZKnifeU.png", kOffScreen, 1);
+    syringeTool = sprite("syringeTool", "ZEL_110620_S1ZInjectionAn1.png", kOffScreen, 1);
+    needleTool = sprite("needleTool", "ZEL_110620_S1ZNiddleU.png", kOffScreen, 1);
+    needleTool->setAnchorPoint({0.5f, 1.0f});
+    laserTool = sprite("laserTool", "ZEL_110620_S1ZLezzerU.png", kOffScreen, 1);
+    pluckerTool = sprite("pluckerTool", "ZEL_110620_S1ZPluckerU.png", kOffScreen, 1);
+    eyeBallMove =
+        sprite("eyeBallMove", patient("ZEL_110620_S1ZChar%iEyeBallMove.png"), kOffScreen, 1);
+}
+
+void Surgery1::setCloseUpSteps() {
+    using step::Move;
+    using step::Tap;
+    using S = Surgery1;
+    const Vec2 tipAbove{0, 235};
+    setSteps({
+        {.tool = knifeIcon,
+         .held = knifeTool,
+         .probeAt = tipAbove,
+         .target = cutTop,
+         .hint = Move{kTrayPoint, cutTop},
+         .onHit = &S::knifeIn},
+        {.tool = knifeIcon,
+         .held = knifeTool,
+         .probeAt = tipAbove,
+         .target = cutBottom,
+         .hint = Move{kTrayPoint, cutBottom},
+         .onHit = &S::knifeIn},
+        {.tool = syringeIcon,
+         .held = syringeTool,
+         .probeAt = tipAbove,
+         .target = cutTop,
+         .hint = Move{kTrayPoint, cutTop},
+         .onHit = &S::injectIn},
+        {.tool = syringeIcon,
+         .held = syringeTool,
+         .probeAt = tipAbove,
+         .target = cutBottom,
+         .hint = Move{kTrayPoint, cutBottom},
+         .onHit = &S::injectIn},
+        {.tool = needleIcon,
+         .held = needleTool,
+         .heldAt = {0, 100},
+         .probeAt = {0, 100},
+         .target = upperStitches[0],
+         .hint = Move{kTrayPoint, upperStitches[0]},
+         .onHit = &S::needleIn},
+        {.kind = Kind::RepeatedTap,
+         .target = needleTool,
+         .hint = Tap{{needleTool, {0, -100}}},
+         .onHit = &S::stitchTap},
+        {.tool = needleIcon,
+         .held = needleTool,
+         .heldAt = {0, 100},
+         .probeAt = {0, 100},
+         .target = lowerStitches[0],
+         .hint = Move{kTrayPoint, lowerStitches[0]},
+         .onHit = &S::needleIn},
+        {.kind = Kind::RepeatedTap,
+         .target = needleTool,
+         .hintBy = &S::lowerStitchHint,
+         .onHit = &S::stitchTap},
+        {.kind = Kind::Rub,
+         .tool = laserIcon,
+         .held = laserTool,
+         .heldAt = {0, 50},
+         .probeAt = {0, 275},
+         .target = {cutTop, cutBottom},
+         .rub = {.opacityStep = -5, .progressStep = 1},
+         .hintBy = &S::laserHint,
+         .onRub = &S::laserRub},
+        {.tool = pluckerIcon,
+         .held = pluckerTool,
+         .heldAt = {0, -100},
+         .probeAt = {0, -375},
+         .target = cutTop,
+         .hint = Move{kTrayPoint, cutTop},
+         .onHit = &S::tweezersIn},
+        {.tool = plate,
+         .held = eyeBallMove,
+         .hideOnPick = plateEyeBall,
+         .target = eye_->eyeBallDrop,
+         .hint = Move{kTrayPoint, eye_->eyeBallAt},
+         .onHit = &S::eyeBallIn},
+        {.kind = Kind::Tap,
+         .target = pluckerTool,
+         .sound = "Common_PluckerSnd.mp3",
+         .hint = Tap{eye_->pluckerHint},
+         .onHit = &S::tweezersOut},
+    });
+}
+
+void Surgery1::knifeIn() {
+    const bool top = !done[1];  // step 0 cuts the top line, step 1 the bottom one
+    Bar* cut = top ? cutTop : cutBottom;
+    const Vec2* path = top ? eye_->knifeTop : eye_->knifeBottom;
+    cut->run(seq(delay(0.5), progressTo(2, 100), call([this, cut] { success(cut->position()); })));
+    play("Common_WritingSnd.mp3");
+    knifeTool->run(seq(moveTo(eye_->knifeFirstLeg, path[0]), moveTo(1, path[1]), moveTo(1, path[2]),
+                       moveTo(0.5, toolHome), call([this, top] {
+                           park(knifeTool);
+                           if (top) {
+                               // The knife is used twice: it goes back to the tray.
+                               knifeIcon->setVisible(true);
+                               scheduleSetAllTouch(1);
+                           } else {
+                               handOver(knifeIcon, 0.5f, syringeIcon, 1, 1.5f);
+                           }
+                       })));
+}
+
+void Surgery1::injectIn() {
+    const bool top = !done[3];
+    Bar* cut = top ? cutTop : cutBottom;
+    syringeTool->run(seq(moveTo(0.5, top ? Vec2{385, 455} : Vec2{370, 225}), call([this, top, cut] {
+                             play("Common_InjectionSnd.mp3");
+                             swelling->run(fadeTo(0.75, top ? 128 : 0));
+                             syringeTool->run(
+                                 seq(animate(frames("ZEL_110620_S1ZInjectionAn%i.png", 2, 4), 0.25),
+                                     call([this, cut] { success(cut->position()); })));
+                         }),
+                         delay(1.5), moveTo(0.5, toolHome), place(kOffScreen), call([this, top] {
+                             if (top) {
+                                 syringeTool->setTexture("ZEL_110620_S1ZInjectionAn1.png");
+                                 filledSyringeIcon->setVisible(true);
+                                 Gen.ObjExitEffect(filledSyringeIcon, 4, 0.5f, 0.5f, true);
+                                 enterTray(syringeIcon, 1);
+                                 syringeIcon->setVisible(true);
+                                 scheduleSetAllTouch(1.5f);
+                             } else {
+                                 filledSyringeIcon->setPosition(kTrayPoint);
+                                 Gen.ObjExitEffect(filledSyringeIcon, 4, 0.5f, 0.5f, true);
+                                 enterTray(needleIcon, 1);
+                                 scheduleSetAllTouch(1.5f);
+                             }
+                         })));
+}
+
+void Surgery1::needleIn() {
+    Sprite* first = done[5] ? lowerStitches[0] : upperStitches[0];
+    needleTool->run(seq(moveTo(0.5, first->position()), call([this, first] {
+                            success(first->position());
+                            scheduleSetAllTouch(1);
+                        })));
+}
+
+void Surgery1::stitchTap() {
+    const bool upper = !done[5];
+    Sprite** row = upper ? upperStitches : lowerStitches;
+    const int c = stitchIndex;
+    row[c - 1]->run(scaleTo(0.5, 1.0f));
+    play("Common_StichesSnd.mp3");
+    const Vec2 by = c < 6 ? Vec2{25, 20} : Vec2{10, 35};
+    needleTool->run(seq(moveBy(0.5, by), call([this, upper, row, c] {
+                            if (c < kStitches) {
+                                stitchIndex = c + 1;
+                                scheduleSetAllTouch(0.5f);
+                                needleTool->run(moveTo(0.5, row[c]->position()));
+                                return;
+                            }
+                            stitchIndex = 1;
+                            success((upper ? cutTop : cutBottom)->position());
+                            needleTool->run(seq(moveTo(0.5, toolHome), call([this, upper] {
+                                                    park(needleTool);
+                                                    needleIcon->setVisible(true);
+                                                    done[upper ? 5 : 7] = true;
+                                                    if (upper) {
+                                                        scheduleSetAllTouch(0.5f);
+                                                        return;
+                                                    }
+                                                    handOver(needleIcon, 0.5f, laserIcon, 1, 1.5f);
+                                                    progressIn(1);
+                                                })));
+                        })));
+}
+
+void Surgery1::lowerStitchHint() {
+    Gen.SetScaleInstruction(this, lowerStitches[stitchIndex - 1]->position(), 0.0f);
+}
+
+void Surgery1::laserRub(Node* cut) {
+    Sprite** row = cut == cutTop ? upperStitches : lowerStitches;
+    for (int i = 0; i < kStitches; ++i) {
+        row[i]->setOpacity(cut->opacity());
+    }
+    if (cut->opacity() > kCutGone) {
+        return;
+    }
+    for (int i = 0; i < kStitches; ++i) {
+        row[i]->setVisible(false);
+    }
+    cut->setVisible(false);
+    cut->setOpacity(0);
+    // stitchIndex came back to 1 after the stitches; now it counts healed cuts.
+    if (++stitchIndex == 3) {
+        laserDone();
+    }
+}
+
+void Surgery1::laserDone() {
+    rubSoundOn = 0;
+    eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye2.png"));
+    done[8] = true;
+    success(kLaserDone);
+    stopRubSound();
+    laserTool->run(seq(moveTo(0.5, toolHome), call([this] {
+                           laserIcon->setVisible(true);
+                           Gen.ObjExitEffect(laserIcon, 4, 0.5f, 0.5f, true);
+                           progressOut(0.5f, 0);
+                           park(laserTool);
+                           enterTray(pluckerIcon, 1);
+                           scheduleSetAllTouch(1.5f);
+                       })));
+}
+
+void Surgery1::laserHint() {
+    for (Bar* cut : {cutTop, cutBottom}) {
+        if (cut->isVisible()) {
+            Gen.SetMoveInstruction(this, kTrayPoint, cut->position(), 0.0f);
+            return;
+        }
+    }
+}
+
+void Surgery1::tweezersIn() {
+    pluckerTool->run(seq(moveTo(0.25, eye_->pluckerPark), call([this] {
+                             play("Common_PluckerSnd.mp3");
+                             eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye3.png"));
+                             success(cutTop->position());
+                             enterTray(plate, 1);
+                             scheduleSetAllTouch(1.5f);
+                         })));
+}
+
+void Surgery1::eyeBallIn() {
+    eyeBallMove->run(seq(moveTo(0.25, eye_->eyeBallAt), place(kOffScreen), call([this] {
+                             eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye4.png"));
+                             success(eye_->eyeBallAt);
+                             Gen.ObjExitEffect(plate, 4, 0.5f, 1, true);
+                             scheduleSetAllTouch(1.5f);
+                         })));
+}
+
+void Surgery1::tweezersOut() {
+    eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye5.png"));
+    Gen.ObjExitEffect(pluckerTool, 3, 0.5f, 0, true);
+    success(eyeBall->position());
+    eyeBall->run(seq(delay(1), call([this] { nextStage(); })));
+}
