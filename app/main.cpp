@@ -3,6 +3,7 @@
 #include "ads/StandInHost.hpp"
 #include "app/GameApp.hpp"
 #include "app/Options.hpp"
+#include "automation/Session.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/director.hpp>
@@ -66,7 +67,8 @@ void showAdvert(engine::DesktopPlatform& desktop, const Options& o, const std::s
     }
 }
 
-int runDesktop(const Options& o, StandInHost& host, GameApp& app) {
+int runDesktop(const Options& o, StandInHost& host, GameApp& app, automation::Session* session,
+               automation::Controls& controls) {
     engine::DesktopConfig config;
     if (o.screenGiven) {
         config.window = o.screen;
@@ -87,9 +89,46 @@ int runDesktop(const Options& o, StandInHost& host, GameApp& app) {
             showAdvert(desktop, o, call.method);
         }
     });
-    return desktop.run(app);
+    if (session == nullptr) {
+        return desktop.run(app);
+    }
+    controls.background = [&desktop] { desktop.enterBackground(); };
+    controls.foreground = [&desktop] { desktop.enterForeground(); };
+    controls.screenshot = [&desktop](const std::string& file) {
+        desktop.requestScreenshot(file);
+        return true;
+    };
+    bool launched = false;
+    desktop.setBeforeTick([&] {
+        if (!launched) {
+            launched = true;
+            session->afterLaunch();
+        }
+        if (!session->beforeTick()) {
+            desktop.quit();
+        }
+    });
+    const int status = desktop.run(app);
+    const int automated = session->finish();
+    return status != 0 ? status : automated;
 }
 #endif
+
+bool wantsAutomation(const Options& o) {
+    return o.start || !o.script.empty() || !o.dump.empty() || o.autoplay || o.monkey;
+}
+
+// Headless with automation: the session gives each frame's input, then the
+// frame ticks, until the session is done.
+int runHeadlessSession(engine::HeadlessPlatform& headless, GameApp& app,
+                       automation::Session& session) {
+    headless.launch(app);
+    session.afterLaunch();
+    while (session.beforeTick()) {
+        headless.step();
+    }
+    return session.finish();
+}
 
 }  // namespace
 
@@ -119,18 +158,40 @@ int main(int argc, char** argv) {
     host.setBannerHeight(o.showAds ? o.bannerHeight : 0);
 
     GameApp app;
+    std::unique_ptr<automation::Session> session;
+    automation::Controls platformControls;
+    engine::HeadlessPlatform headless(o.screen);
+    if (wantsAutomation(o)) {
+        // The platform that runs fills these in below.
+        automation::Controls controls;
+        controls.background = [&platformControls] { platformControls.background(); };
+        controls.foreground = [&platformControls] { platformControls.foreground(); };
+        controls.screenshot = [&platformControls](const std::string& file) {
+            return platformControls.screenshot && platformControls.screenshot(file);
+        };
+        auto created = automation::Session::create(o, controls);
+        if (const auto* error = std::get_if<std::string>(&created)) {
+            std::cerr << "little-surgeon: " << *error << "\n";
+            return 2;
+        }
+        session = std::move(std::get<std::unique_ptr<automation::Session>>(created));
+    }
     if (o.headless) {
         if (o.logHost) {
             host.setObserver(logCall);
         }
-        engine::HeadlessPlatform headless(o.screen);
+        if (session) {
+            platformControls.background = [&headless] { headless.enterBackground(); };
+            platformControls.foreground = [&headless] { headless.enterForeground(); };
+            return runHeadlessSession(headless, app, *session);
+        }
         if (o.until) {
             headless.setMaxSeconds(*o.until);
         }
         return headless.run(app);
     }
 #ifdef LS_HAVE_DESKTOP
-    return runDesktop(o, host, app);
+    return runDesktop(o, host, app, session.get(), platformControls);
 #else
     std::cerr << "little-surgeon: this build has no window; run with --headless\n";
     return 1;

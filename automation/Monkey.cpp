@@ -1,0 +1,147 @@
+#include "automation/Monkey.hpp"
+
+#include "automation/Dump.hpp"
+#include "automation/Input.hpp"
+#include "toolkit/GeneratorClass2.hpp"
+#include "toolkit/HintSprite.hpp"
+
+#include <engine/director.hpp>
+#include <engine/platform.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace automation {
+namespace {
+
+void namedNodes(const engine::Node& node, std::vector<const engine::Node*>& out) {
+    for (const engine::Node* child : node.children()) {
+        if (!child->name().empty() && child->isVisible() &&
+            child->position().x < kOffScreen.x / 2) {
+            out.push_back(child);
+        }
+        namedNodes(*child, out);
+    }
+}
+
+}  // namespace
+
+Monkey::Monkey(std::uint64_t seed, double seconds, std::function<void()> background,
+               std::function<void()> foreground)
+    : random_(seed),
+      framesLeft_(static_cast<int>(std::lround(seconds / engine::kFixedStep))),
+      background_(std::move(background)),
+      foreground_(std::move(foreground)) {}
+
+// Layer space: half the time near what the player is shown, else anywhere.
+engine::Vec2 Monkey::pickPoint() {
+    const engine::Layer* layer = runningLayer();
+    const int roll = random_.uniformInt(0, 9);
+    if (layer != nullptr && roll < 3) {
+        if (const auto* hint = dynamic_cast<const HintSprite*>(layer->childByTag(kHintTag))) {
+            const engine::Vec2 base = random_.uniformInt(0, 1) ? hint->from : hint->to;
+            const bool tap =
+                hint->kind != HintSprite::Kind::Move && hint->kind != HintSprite::Kind::DoubleMove;
+            return (tap ? hint->at : base) +
+                   engine::Vec2{random_.uniformReal(-60, 60), random_.uniformReal(-60, 60)};
+        }
+    }
+    if (layer != nullptr && roll < 6) {
+        std::vector<const engine::Node*> nodes;
+        namedNodes(*layer, nodes);
+        if (!nodes.empty()) {
+            const engine::Node* n =
+                nodes[random_.uniformInt(0, static_cast<int>(nodes.size()) - 1)];
+            const engine::Rect box = n->boundingBox();
+            const engine::Vec2 local{box.minX() + random_.uniformReal(0, box.size.width),
+                                     box.minY() + random_.uniformReal(0, box.size.height)};
+            return n->parent() && n->parent() != layer
+                       ? layer->convertToNodeSpace(n->parent()->convertToWorldSpace(local))
+                       : local;
+        }
+    }
+    return {random_.uniformReal(-50, 818), random_.uniformReal(-150, 1174)};
+}
+
+void Monkey::startGesture() {
+    const int roll = random_.uniformInt(0, 199);
+    const engine::Layer* layer = runningLayer();
+    const bool onTitle = layerClass(layer) == "MainScreen";
+    if (roll == 0 && !onTitle) {
+        // The back key on the title ends the app: the monkey leaves that to people.
+        backKey();
+        return;
+    }
+    if (roll == 1 && background_) {
+        background_();
+        gesture_ = Gesture::Away;
+        gestureFrames_ = random_.uniformInt(1, 30);
+        return;
+    }
+    from_ = pickPoint();
+    ++touches_;
+    touchDown(layerToPixels(from_));
+    if (roll < 80) {
+        touchUp(layerToPixels(from_));
+        return;
+    }
+    gesture_ = roll < 160 ? Gesture::Drag : Gesture::Rub;
+    to_ = pickPoint();
+    gestureFrames_ = random_.uniformInt(5, 60);
+}
+
+bool Monkey::beforeTick() {
+    if (finished_) {
+        return false;
+    }
+    if (framesLeft_-- <= 0) {
+        finish();
+        return false;
+    }
+    switch (gesture_) {
+        case Gesture::None:
+            if (random_.uniformInt(0, 3) == 0) {
+                startGesture();
+            }
+            break;
+        case Gesture::Drag:
+        case Gesture::Rub: {
+            const engine::Vec2 p =
+                gesture_ == Gesture::Drag
+                    ? from_ + (to_ - from_) * (1.0f / static_cast<float>(gestureFrames_ + 1))
+                    : from_ +
+                          engine::Vec2{random_.uniformReal(-20, 20), random_.uniformReal(-20, 20)};
+            if (gesture_ == Gesture::Drag) {
+                from_ = p;
+            }
+            touchMove(layerToPixels(p));
+            if (--gestureFrames_ <= 0) {
+                touchUp(layerToPixels(p));
+                gesture_ = Gesture::None;
+            }
+            break;
+        }
+        case Gesture::Away:
+            if (--gestureFrames_ <= 0) {
+                if (foreground_) {
+                    foreground_();
+                }
+                gesture_ = Gesture::None;
+            }
+            break;
+    }
+    return true;
+}
+
+void Monkey::finish() {
+    finished_ = true;
+    if (gesture_ == Gesture::Drag || gesture_ == Gesture::Rub) {
+        touchUp(layerToPixels(from_));
+    }
+    if (gesture_ == Gesture::Away && foreground_) {
+        foreground_();
+    }
+    gesture_ = Gesture::None;
+}
+
+}  // namespace automation

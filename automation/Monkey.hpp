@@ -1,0 +1,40 @@
+// Seeded random input for shaking every screen: taps, drags and rubs
+// anywhere, often near the current hint and near named nodes, the back key
+// now and then, background and foreground now and then.
+#pragma once
+
+#include <engine/geometry.hpp>
+#include <engine/random.hpp>
+
+#include <cstdint>
+#include <functional>
+
+namespace automation {
+
+class Monkey {
+public:
+    Monkey(std::uint64_t seed, double seconds, std::function<void()> background,
+           std::function<void()> foreground);
+
+    // The input of this frame; false once its time is up (it then lets go of
+    // any finger and comes back to the foreground).
+    bool beforeTick();
+    int touches() const { return touches_; }
+
+private:
+    enum class Gesture { None, Drag, Rub, Away };
+    engine::Vec2 pickPoint();
+    void startGesture();
+    void finish();
+
+    engine::Random random_;
+    int framesLeft_;
+    std::function<void()> background_, foreground_;
+    Gesture gesture_ = Gesture::None;
+    int gestureFrames_ = 0;
+    engine::Vec2 from_, to_;
+    int touches_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace automation

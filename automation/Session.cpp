@@ -1,0 +1,130 @@
+#include "automation/Session.hpp"
+
+#include "app/Globals.hpp"
+#include "screens/LevelRoutes.hpp"
+
+#include <engine/director.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace automation {
+namespace {
+
+std::optional<std::string> readAll(const std::string& file) {
+    std::stringstream text;
+    if (file == "-") {
+        text << std::cin.rdbuf();
+        return text.str();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+Session::Session(const Options& options, Controls controls)
+    : options_(options), controls_(std::move(controls)) {}
+
+std::variant<std::unique_ptr<Session>, std::string> Session::create(const Options& options,
+                                                                    Controls controls) {
+    std::unique_ptr<Session> session(new Session(options, controls));
+    if (!options.script.empty()) {
+        const auto text = readAll(options.script);
+        if (!text) {
+            return "cannot read the script " + options.script;
+        }
+        auto parsed = parseScript(*text);
+        if (const auto* error = std::get_if<ScriptError>(&parsed)) {
+            return options.script + ":" + std::to_string(error->line) + ": " + error->message;
+        }
+        session->script_ = std::make_unique<ScriptPlayer>(
+            std::get<std::vector<Command>>(std::move(parsed)), controls);
+    }
+    if (options.monkey) {
+        // Its own stream, so the game draws the same numbers with or without it.
+        session->monkey_ =
+            std::make_unique<Monkey>(options.seed.value_or(1) ^ 0x6d6f6e6b6579ULL, *options.monkey,
+                                     controls.background, controls.foreground);
+    }
+    if (options.autoplay) {
+        session->bot_ = std::make_unique<Bot>(*options.autoplay, controls.foreground);
+    }
+    return session;
+}
+
+void Session::afterLaunch() {
+    if (!options_.start) {
+        return;
+    }
+    LEVELNO = options_.start->level;
+    RSCENENO = options_.start->stage;
+    CHAR_NO = options_.start->variant;
+    if (auto scene = createLevelScene(LEVELNO)) {
+        engine::Director::instance().replaceScene(std::move(scene));
+    }
+}
+
+bool Session::beforeTick() {
+    auto& director = engine::Director::instance();
+    if (director.hasEnded()) {
+        return false;
+    }
+    if (options_.until && director.time() >= *options_.until - 1e-9) {
+        return false;
+    }
+    if (script_ && !script_->finished()) {
+        if (script_->beforeTick()) {
+            return true;
+        }
+        if (script_->status() != 0) {
+            status_ = 1;
+            std::cerr << script_->failure() << '\n';
+            return false;
+        }
+        if (!script_->finished()) {
+            return false;  // quit
+        }
+    }
+    if (monkey_ && monkey_->beforeTick()) {
+        return true;
+    }
+    if (bot_) {
+        if (bot_->beforeTick()) {
+            return true;
+        }
+        if (!bot_->succeeded()) {
+            status_ = 1;
+            std::cerr << bot_->failure() << '\n';
+        }
+        return false;
+    }
+    // Nothing left to play: a headless run stops here unless told how long to run.
+    return options_.until.has_value() || (!script_ && !monkey_);
+}
+
+int Session::finish() {
+    if (bot_) {
+        for (const auto& r : bot_->reports()) {
+            std::cout << "bot: level " << r.level << " variant " << r.variant << " finished in "
+                      << r.gameSeconds << " s of game time with " << r.touches << " touches\n";
+        }
+    }
+    std::string dumpFile = options_.dump;
+    if (dumpFile.empty() && status_ != 0 && bot_ && !bot_->succeeded()) {
+        dumpFile = "bot-stuck-dump.json";
+        std::cerr << "the state is in " << dumpFile << '\n';
+    }
+    if (!dumpFile.empty() && !writeDump(dumpFile)) {
+        std::cerr << "cannot write the dump to " << dumpFile << '\n';
+        return status_ != 0 ? status_ : 1;
+    }
+    return status_;
+}
+
+}  // namespace automation

@@ -1,0 +1,43 @@
+// One automated run: the command line's script, monkey and bot, played in
+// that order, frame by frame, then the dump and the exit status.
+#pragma once
+
+#include "app/Options.hpp"
+#include "automation/Bot.hpp"
+#include "automation/Monkey.hpp"
+#include "automation/ScriptPlayer.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace automation {
+
+class Session {
+public:
+    // An error (exit status 2) when the script cannot be read or has a
+    // malformed line.
+    static std::variant<std::unique_ptr<Session>, std::string> create(const Options& options,
+                                                                      Controls controls);
+
+    // After GameApp's start-up: --start opens its level in place of the
+    // loading screen.
+    void afterLaunch();
+    // The input of this frame; false once the run should stop.
+    bool beforeTick();
+    // Writes the dump, reports the bot's levels; returns the exit status.
+    int finish();
+
+private:
+    Session(const Options& options, Controls controls);
+
+    Options options_;
+    Controls controls_;
+    std::unique_ptr<ScriptPlayer> script_;
+    std::unique_ptr<Monkey> monkey_;
+    std::unique_ptr<Bot> bot_;
+    int status_ = 0;
+};
+
+}  // namespace automation
