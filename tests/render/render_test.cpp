@@ -1,0 +1,183 @@
+// The GL renderer drawn into a small offscreen window and read back: where
+// design space lands on screen, which way up textures are, how draws batch,
+// and what a missing picture looks like.
+#include "gl_renderer.hpp"
+#include "image.hpp"
+
+#include <engine/assets.hpp>
+#include <engine/log.hpp>
+
+#include <SDL.h>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using engine::BlendFunc;
+using engine::GlRenderer;
+using engine::TextureId;
+using engine::Vertex;
+
+constexpr int kSide = 32;
+constexpr engine::Size kDesign{768, 1024};
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window_ =
+            SDL_CreateWindow("render", 0, 0, kSide, kSide, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        renderer_ = std::make_unique<GlRenderer>();
+        engine::setWarningsQuiet(true);
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        SDL_Quit();
+    }
+
+    // A quad over the design rectangle (x, y, w, h), y up.
+    void quad(TextureId texture, float x, float y, float w, float h,
+              std::array<std::uint8_t, 4> rgba = {255, 255, 255, 255}, BlendFunc blend = {}) {
+        auto v = [&](float px, float py, float u, float tv) {
+            return Vertex{px, py, u, tv, rgba[0], rgba[1], rgba[2], rgba[3]};
+        };
+        const Vertex corners[4] = {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x + w, y + h, 1, 0),
+                                   v(x, y + h, 0, 0)};
+        renderer_->drawQuad(texture, corners, blend);
+    }
+
+    // Ends the frame and reads it back through a screenshot, top row first.
+    engine::Image finish() {
+        renderer_->endFrame();
+        const auto file = std::filesystem::path(::testing::TempDir()) / "render_test.png";
+        EXPECT_TRUE(renderer_->writeScreenshot(file));
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        auto image = engine::decodeImage(bytes);
+        EXPECT_TRUE(image.has_value());
+        return image.value_or(engine::Image{});
+    }
+
+    static Pixel at(const engine::Image& image, int x, int y) {
+        const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+void expectPixel(Pixel got, Pixel want, const char* where) {
+    EXPECT_NEAR(got.r, want.r, 8) << where;
+    EXPECT_NEAR(got.g, want.g, 8) << where;
+    EXPECT_NEAR(got.b, want.b, 8) << where;
+}
+
+TEST_F(RenderTest, DesignSpaceIsStretchedOverTheDrawableWithYUp) {
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(0, 0, 0, 384, 512, {255, 0, 0, 255});  // the lower-left quarter
+    const auto image = finish();
+    ASSERT_EQ(image.width, kSide);
+    expectPixel(at(image, 4, kSide - 4), {255, 0, 0}, "lower left");
+    expectPixel(at(image, 4, 4), {0, 0, 0}, "upper left");
+    expectPixel(at(image, kSide - 4, kSide - 4), {0, 0, 0}, "lower right");
+}
+
+TEST_F(RenderTest, TextureRowsRunTopToBottomAndVertexColourTints) {
+    // Top row red, bottom row blue.
+    const std::vector<std::uint8_t> pixels = {255, 0, 0,   255, 255, 0, 0,   255,
+                                              0,   0, 255, 255, 0,   0, 255, 255};
+    const TextureId texture = renderer_->createTexture(2, 2, pixels);
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(texture, 0, 0, 768, 1024);
+    auto image = finish();
+    expectPixel(at(image, 4, 2), {255, 0, 0}, "top");
+    expectPixel(at(image, 4, kSide - 3), {0, 0, 255}, "bottom");
+
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(texture, 0, 0, 768, 1024, {255, 255, 255, 128});
+    image = finish();
+    expectPixel(at(image, 4, 2), {128, 0, 0}, "half opacity over black");
+}
+
+TEST_F(RenderTest, ConsecutiveDrawsOfOneTextureAndBlendShareADrawCall) {
+    const std::vector<std::uint8_t> white(4, 255);
+    const TextureId a = renderer_->createTexture(1, 1, white);
+    const TextureId b = renderer_->createTexture(1, 1, white);
+    const BlendFunc additive{770, 1};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<TextureId, BlendFunc>> draws;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"one texture", {{a, {}}, {a, {}}, {a, {}}}, 1},
+        {"flat colour", {{0, {}}, {0, {}}}, 1},
+        {"alternating textures", {{a, {}}, {b, {}}, {a, {}}}, 3},
+        {"blend changes", {{a, {}}, {a, additive}, {a, additive}}, 2},
+        {"nothing drawn", {}, 0},
+    };
+    for (const auto& c : cases) {
+        renderer_->beginFrame(kSide, kSide, kDesign);
+        for (const auto& [texture, blend] : c.draws) {
+            quad(texture, 0, 0, 100, 100, {255, 255, 255, 255}, blend);
+        }
+        renderer_->endFrame();
+        EXPECT_EQ(renderer_->drawCalls(), c.drawCalls) << c.name;
+    }
+}
+
+TEST_F(RenderTest, ADrawWithAStrayIndexIsSkippedAndTheBatchStaysWhole) {
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(0, 0, 0, 768, 512, {0, 255, 0, 255});  // lower half green
+    const Vertex v[3] = {{0, 512, 0, 0, 255, 0, 0, 255}, {768, 512}, {768, 1024}};
+    const std::uint16_t bad[3] = {0, 1, 7};
+    renderer_->drawTriangles(0, v, bad, {});
+    const auto image = finish();
+    EXPECT_EQ(renderer_->drawCalls(), 1);
+    expectPixel(at(image, 4, kSide - 4), {0, 255, 0}, "the good quad");
+    expectPixel(at(image, kSide - 2, 2), {0, 0, 0}, "where the bad triangle would be");
+}
+
+TEST_F(RenderTest, AMissingOrBrokenImageDrawsTheCheckerboardWithOneWarningEach) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_art";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "broken.png") << "not a png";
+    engine::Assets::instance().setArtFolder(dir);
+
+    for (const char* file : {"no_such_picture.png", "broken.png"}) {
+        const int before = engine::warningCount();
+        const TextureId first = renderer_->imageTexture(file);
+        EXPECT_EQ(renderer_->imageTexture(file), first) << file << " is loaded once";
+        EXPECT_EQ(engine::warningCount(), before + 1) << file;
+
+        renderer_->beginFrame(kSide, kSide, kDesign);
+        quad(first, 0, 0, 768, 1024);
+        const auto image = finish();
+        // 8 squares across the 64-pixel checker: 4 screen pixels each on a 32-pixel drawable.
+        expectPixel(at(image, 1, 1), {255, 0, 255}, file);
+        expectPixel(at(image, 5, 1), {255, 255, 255}, file);
+    }
+}
+
+}  // namespace
