@@ -1,0 +1,439 @@
+// Actions: timing with leftover time, instant actions firing once, the value
+// each kind of action drives, and callbacks that stop or remove their node.
+#include <engine/action.hpp>
+#include <engine/director.hpp>
+#include <engine/log.hpp>
+#include <engine/sprite.hpp>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+class ActionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::instance().reset();
+        setWarningsQuiet(true);
+    }
+    void TearDown() override { Director::instance().reset(); }
+};
+
+struct TimingCase {
+    const char* name;
+    // Builds the action; every call(hit) adds one to the count.
+    std::function<ActionPtr(std::function<void()> hit)> make;
+    double dt;
+    std::vector<int> countAfterEachStep;
+    bool doneAtEnd;
+};
+
+const TimingCase kTimings[] = {
+    {"leftover of a step reaches the call",
+     [](auto hit) { return seq(delay(0.25), call(hit)); },
+     0.5,
+     {1},
+     true},
+    {"a call after several children, one big step",
+     [](auto hit) {
+         return seq(call(hit), delay(0.1), moveBy(0.2, {1, 0}), call(hit));
+     },
+     5,
+     {2},
+     true},
+    {"instant children fire once each",
+     [](auto hit) { return seq(call(hit), call(hit), delay(1), call(hit)); },
+     0.4,
+     {2, 2, 3},
+     true},
+    {"spawn finishes with its longest child",
+     [](auto hit) { return seq(spawn(delay(0.2), seq(delay(0.5), call(hit))), call(hit)); },
+     0.3,
+     {0, 2},
+     true},
+    {"spawn fires an instant child on its first step",
+     [](auto hit) { return spawn(call(hit), delay(1)); },
+     0.3,
+     {1, 1, 1, 1},
+     true},
+    {"repeat passes leftover from loop to loop",
+     [](auto hit) { return repeat(seq(delay(0.25), call(hit)), 4); },
+     0.6,
+     {2, 4},
+     true},
+    {"repeat of an instant action fires n times",
+     [](auto hit) { return repeat(call(hit), 3); },
+     0.1,
+     {3},
+     true},
+    {"repeat forever loops within one step",
+     [](auto hit) { return repeatForever(seq(delay(0.25), call(hit))); },
+     1.0,
+     {4, 8},
+     false},
+    {"repeat forever of an instant runs once per tick",
+     [](auto hit) { return repeatForever(call(hit)); },
+     1.0 / 60,
+     {1, 2, 3},
+     false},
+    {"repeat forever of nothing but zero delays does not hang",
+     [](auto hit) { return repeatForever(seq(delay(0), call(hit), delay(-1))); },
+     1,
+     {1, 2},
+     false},
+    {"speed doubles time",
+     [](auto hit) { return speed(seq(delay(1), call(hit)), 2); },
+     0.25,
+     {0, 1},
+     true},
+    {"speed scales a repeat forever",
+     [](auto hit) { return speed(repeatForever(seq(delay(1), call(hit))), 4); },
+     0.5,
+     {2, 4},
+     false},
+    {"an ease keeps the wrapped sequence's calls",
+     [](auto hit) { return easeSineOut(seq(delay(1), call(hit))); },
+     0.6,
+     {0, 1},
+     true},
+    {"zero and negative durations are instant",
+     [](auto hit) {
+         return seq(moveTo(0, {1, 1}), delay(-2), call(hit));
+     },
+     0.01,
+     {1},
+     true},
+};
+
+TEST_F(ActionTest, TimingWithLeftoverTime) {
+    for (const TimingCase& c : kTimings) {
+        auto n = Node::create();
+        int count = 0;
+        Action* a = n->run(c.make([&] { ++count; }));
+        std::vector<int> seen;
+        for (std::size_t i = 0; i < c.countAfterEachStep.size(); ++i) {
+            n->stepActions(c.dt);
+            seen.push_back(count);
+        }
+        EXPECT_EQ(seen, c.countAfterEachStep) << c.name;
+        EXPECT_EQ(n->numberOfRunningActions(), c.doneAtEnd ? 0 : 1) << c.name;
+        if (!c.doneAtEnd) {
+            EXPECT_FALSE(a->isDone()) << c.name;
+        }
+    }
+}
+
+// 90 ticks of 1/60 s add up to a hair under 1.5 in floating point; the call
+// must still come on the 90th tick, not the 91st.
+TEST_F(ActionTest, DelayEndsOnTheTickItIsDue) {
+    auto n = Node::create();
+    int tickOfCall = 0;
+    int tick = 0;
+    n->run(seq(delay(1.5), call([&] { tickOfCall = tick; })));
+    for (tick = 1; tick <= 120; ++tick) {
+        n->stepActions(1.0 / 60);
+    }
+    EXPECT_EQ(tickOfCall, 90);
+}
+
+TEST_F(ActionTest, LongestRepeatCountRunsAndKeepsItsBeat) {
+    auto n = Node::create();
+    int count = 0;
+    auto r = repeat(seq(delay(0.5), call([&] { ++count; })), 4294967295u);
+    EXPECT_DOUBLE_EQ(r->duration(), 0.5 * 4294967295.0);
+    n->run(std::move(r));
+    for (int i = 0; i < 600; ++i) {
+        n->stepActions(1.0 / 60);
+    }
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(n->numberOfRunningActions(), 1);
+}
+
+struct MoveCase {
+    const char* name;
+    Vec2 start;
+    std::function<FinitePtr()> make;
+    std::vector<double> steps;
+    Vec2 expected;
+};
+
+const MoveCase kMoves[] = {
+    {"sequence hands leftover to the next move",
+     {0, 0},
+     [] {
+         return seq(moveBy(0.5, {100, 0}), moveBy(0.5, {0, 100}));
+     },
+     {0.75},
+     {100, 50}},
+    {"spawn of unequal moves",
+     {0, 0},
+     [] {
+         return spawn(moveBy(0.5, {100, 0}), moveBy(1, {0, 100}));
+     },
+     {0.75},
+     {100, 75}},
+    {"repeat restarts a relative move",
+     {0, 0},
+     [] {
+         return repeat(moveBy(0.5, {10, 0}), 3);
+     },
+     {1.25},
+     {25, 0}},
+    {"move to reads the start when it starts",
+     {0, 0},
+     [] {
+         return seq(moveBy(0.5, {10, 10}), moveTo(1, {110, 10}));
+     },
+     {1.0},
+     {60, 10}},
+    {"place is instant",
+     {0, 0},
+     [] {
+         return seq(delay(0.1), place({7, 8}), delay(5));
+     },
+     {0.2},
+     {7, 8}},
+    {"jump two hops, a quarter in",
+     {0, 0},
+     [] {
+         return jumpBy(1, {100, 0}, 50, 2);
+     },
+     {0.125},
+     {12.5f, 37.5f}},
+    {"jump two hops, top of the first",
+     {0, 0},
+     [] {
+         return jumpBy(1, {100, 0}, 50, 2);
+     },
+     {0.25},
+     {25, 50}},
+    {"jump two hops, landing between them",
+     {0, 0},
+     [] {
+         return jumpBy(1, {100, 0}, 50, 2);
+     },
+     {0.5},
+     {50, 0}},
+    {"jump one hop with a rise",
+     {0, 0},
+     [] {
+         return jumpBy(1, {100, 40}, 50, 1);
+     },
+     {0.5},
+     {50, 70}},
+    {"jump lands on its end",
+     {0, 0},
+     [] {
+         return jumpBy(1, {100, 40}, 50, 3);
+     },
+     {0.3, 0.3, 0.4},
+     {100, 40}},
+    {"no hops is a plain move",
+     {0, 0},
+     [] {
+         return jumpBy(1, {100, 40}, 50, 0);
+     },
+     {0.5},
+     {50, 20}},
+    {"jump to is relative to the start",
+     {100, 50},
+     [] {
+         return jumpTo(1, {300, 100}, 50, 1);
+     },
+     {0.5},
+     {200, 125}},
+    {"sine out eases a move",
+     {0, 0},
+     [] {
+         return easeSineOut(moveBy(1, {100, 0}));
+     },
+     {0.5},
+     {70.7107f, 0}},
+    {"back out overshoots",
+     {0, 0},
+     [] {
+         return easeBackOut(moveBy(1, {100, 0}));
+     },
+     {0.5},
+     {108.7697f, 0}},
+    {"eased spawn follows the curve",
+     {0, 0},
+     [] {
+         return easeBackIn(spawn(moveBy(1, {100, 0}), moveBy(1, {0, 100})));
+     },
+     {0.5},
+     {-8.7698f, -8.7698f}},
+};
+
+TEST_F(ActionTest, MovesAndJumps) {
+    for (const MoveCase& c : kMoves) {
+        auto n = Node::create();
+        n->setPosition(c.start);
+        n->run(c.make());
+        for (double dt : c.steps) {
+            n->stepActions(dt);
+        }
+        EXPECT_NEAR(n->position().x, c.expected.x, 1e-3) << c.name;
+        EXPECT_NEAR(n->position().y, c.expected.y, 1e-3) << c.name;
+    }
+}
+
+// Two relative moves at once add up instead of fighting over the position.
+TEST_F(ActionTest, RelativeMovesStack) {
+    auto n = Node::create();
+    n->run(moveBy(1, {100, 0}));
+    n->run(jumpBy(1, {0, 100}, 20, 1));
+    n->stepActions(1);
+    EXPECT_NEAR(n->position().x, 100, 1e-4);
+    EXPECT_NEAR(n->position().y, 100, 1e-4);
+}
+
+struct PropertyCase {
+    const char* name;
+    std::function<void(Node&)> setUp;
+    std::function<FinitePtr()> make;
+    std::function<float(const Node&)> read;
+    float half, end;
+};
+
+const PropertyCase kProperties[] = {
+    {"scale to", [](Node& n) { n.setScale(1); }, [] { return scaleTo(1, 3); },
+     [](const Node& n) { return n.scaleX(); }, 2, 3},
+    {"scale to x and y", [](Node& n) { n.setScale(1); }, [] { return scaleTo(1, 3, -1); },
+     [](const Node& n) { return n.scaleY(); }, 0, -1},
+    {"scale by", [](Node& n) { n.setScale(2, 4); }, [] { return scaleBy(1, 0.5f); },
+     [](const Node& n) { return n.scaleY(); }, 3, 2},
+    {"rotate to the short way up", [](Node& n) { n.setRotation(350); },
+     [] { return rotateTo(1, 10); }, [](const Node& n) { return n.rotation(); }, 360, 10},
+    {"rotate to the short way down", [](Node& n) { n.setRotation(10); },
+     [] { return rotateTo(1, 350); }, [](const Node& n) { return n.rotation(); }, 0, 350},
+    {"rotate to from beyond a full turn", [](Node& n) { n.setRotation(720); },
+     [] { return rotateTo(1, 90); }, [](const Node& n) { return n.rotation(); }, 765, 90},
+    {"rotate by", [](Node& n) { n.setRotation(10); }, [] { return rotateBy(1, 720); },
+     [](const Node& n) { return n.rotation(); }, 370, 730},
+    {"rotate about the vertical axis", [](Node&) {}, [] { return rotateYTo(1, 90); },
+     [](const Node& n) { return n.rotationY(); }, 45, 90},
+    {"fade out", [](Node&) {}, [] { return fadeOut(1); },
+     [](const Node& n) { return static_cast<float>(n.opacity()); }, 128, 0},
+    {"fade in from where it is", [](Node& n) { n.setOpacity(55); }, [] { return fadeIn(1); },
+     [](const Node& n) { return static_cast<float>(n.opacity()); }, 155, 255},
+    {"fade to", [](Node& n) { n.setOpacity(0); }, [] { return fadeTo(1, 254); },
+     [](const Node& n) { return static_cast<float>(n.opacity()); }, 127, 254},
+    {"hide then show", [](Node&) {}, [] { return seq(hide(), delay(1), show()); },
+     [](const Node& n) { return n.isVisible() ? 1.0f : 0.0f; }, 0, 1},
+};
+
+TEST_F(ActionTest, PropertiesAtHalfwayAndEnd) {
+    for (const PropertyCase& c : kProperties) {
+        auto n = Node::create();
+        c.setUp(*n);
+        n->run(c.make());
+        n->stepActions(0.5);
+        EXPECT_NEAR(c.read(*n), c.half, 0.51f) << c.name;  // opacity rounds
+        n->stepActions(0.5);
+        EXPECT_FLOAT_EQ(c.read(*n), c.end) << c.name;
+        EXPECT_EQ(n->numberOfRunningActions(), 0) << c.name;
+    }
+}
+
+class Bar : public Node, public Progressive {
+public:
+    void setPercentage(float p) override { percentage_ = p; }
+    float percentage() const override { return percentage_; }
+
+private:
+    float percentage_ = 20;
+};
+
+TEST_F(ActionTest, ProgressToStartsFromTheCurrentPercentage) {
+    Bar bar;
+    bar.run(progressTo(2, 80));
+    bar.stepActions(1);
+    EXPECT_FLOAT_EQ(bar.percentage(), 50);
+    bar.stepActions(1);
+    EXPECT_FLOAT_EQ(bar.percentage(), 80);
+
+    // Any other node is left alone.
+    auto plain = Node::create();
+    plain->run(progressTo(1, 50));
+    plain->stepActions(1);
+    EXPECT_EQ(plain->numberOfRunningActions(), 0);
+}
+
+TEST_F(ActionTest, FrameAnimationKeepsTheLastFrame) {
+    auto s = Sprite::create("eye_0.png");
+    s->run(animate({"eye_1.png", "eye_2.png", "eye_3.png"}, 0.1));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 6; ++i) {
+        s->stepActions(0.05);
+        shown.push_back(s->imageFile());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"eye_1.png", "eye_2.png", "eye_2.png", "eye_3.png",
+                                               "eye_3.png", "eye_3.png"}));
+    EXPECT_EQ(s->numberOfRunningActions(), 0);
+    s->stepActions(1);
+    EXPECT_EQ(s->imageFile(), "eye_3.png");
+}
+
+TEST_F(ActionTest, CallbackMayStopAllActionsOfItsNode) {
+    auto n = Node::create();
+    bool after = false, other = false;
+    n->run(seq(call([&] { n->stopAllActions(); }), call([&] { after = true; })));
+    n->run(seq(delay(0.5), call([&] { other = true; })));
+    n->stepActions(1);
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(n->numberOfRunningActions(), 0);
+    n->stepActions(1);
+    EXPECT_FALSE(after);
+}
+
+TEST_F(ActionTest, CallbackMayRemoveItsOwnNode) {
+    auto parent = Node::create();
+    Node* child = parent->addChild(Node::create());
+    bool after = false;
+    child->run(repeatForever(
+        seq(delay(0.1), call([&] { child->removeFromParent(); }), call([&] { after = true; }))));
+    child->run(seq(delay(0.2), removeSelf()));
+    child->stepActions(1);
+    EXPECT_TRUE(parent->children().empty());
+    EXPECT_FALSE(after);
+    EXPECT_EQ(child->numberOfRunningActions(), 0);
+    Director::instance().tick(1.0 / 60);  // releases the node; nothing may touch it after
+}
+
+// An action started from a callback joins on the next step, so it cannot
+// loop inside the step that started it.
+TEST_F(ActionTest, ActionStartedInACallbackWaitsForTheNextStep) {
+    auto n = Node::create();
+    int count = 0;
+    std::function<void()> again = [&] {
+        ++count;
+        n->run(call(again));
+    };
+    n->run(call(again));
+    n->stepActions(1);
+    EXPECT_EQ(count, 1);
+    n->stepActions(1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(n->numberOfRunningActions(), 1);
+}
+
+TEST_F(ActionTest, StopOneAction) {
+    auto n = Node::create();
+    Action* slow = n->run(moveBy(2, {100, 0}));
+    n->run(fadeOut(1));
+    EXPECT_EQ(n->numberOfRunningActions(), 2);
+    n->stepActions(1);
+    EXPECT_EQ(n->numberOfRunningActions(), 1);
+    n->stopAction(slow);
+    EXPECT_EQ(n->numberOfRunningActions(), 0);
+    n->stepActions(1);
+    EXPECT_NEAR(n->position().x, 50, 1e-4);
+}
+
+}  // namespace
