@@ -55,6 +55,8 @@ public:
     // Director::end(), the time limit or a screenshot. 0 on success.
     int run(Application& app) override;
 
+    // Called once the app has finished launching, before the first tick.
+    void setAfterLaunch(std::function<void()> fn) { afterLaunch_ = std::move(fn); }
     // Called before every tick (automation gives the tick's input here) and
     // after it.
     void setBeforeTick(std::function<void()> fn) { beforeTick_ = std::move(fn); }
@@ -89,7 +91,7 @@ private:
 
     DesktopConfig config_;
     std::unique_ptr<Sdl> sdl_;
-    std::function<void()> beforeTick_, onTick_;
+    std::function<void()> afterLaunch_, beforeTick_, onTick_;
     std::string pendingShot_;
     bool quit_ = false;
     int status_ = 0;

@@ -148,6 +148,9 @@ int DesktopPlatform::run(Application& app) {
     if (!app.didFinishLaunching()) {
         return 1;
     }
+    if (afterLaunch_) {
+        afterLaunch_();
+    }
     if (!config_.screenshot.empty() && !config_.screenshotAt) {
         pendingShot_ = config_.screenshot;
     }
