@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -23,15 +22,7 @@ constexpr const char* kVersion = "0.1.0";
 
 void setUpAssets(const Options& o) {
     auto& assets = engine::Assets::instance();
-    assets.setProjectFolder(LS_PROJECT_ASSET_DIR);
-    assets.setPlaceholderFolder(std::filesystem::path(LS_GENERATED_DIR) / "placeholders");
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(LS_PROJECT_ASSET_DIR) / "catalog", ec)) {
-        if (entry.path().extension() == ".json") {
-            assets.loadCatalog(entry.path());
-        }
-    }
+    assets.setupDefaults();
     if (!o.assets.empty()) {
         assets.setArtFolder(o.assets);
     }
