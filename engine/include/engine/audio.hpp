@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -47,14 +48,16 @@ public:
         std::string file;
         SoundId id = 0;
         bool loop = false;
-        float value = 0;  // volume for "musicVolume"
+        float value = 0;  // volume for "musicVolume", gain for "play"
     };
     struct Playing {
         SoundId id = 0;
         std::string file;
         bool loop = false;
         bool paused = false;
+        // Game time it started, moved on by the time it spent paused.
         double started = 0;
+        double pausedAt = 0;
     };
 
     explicit RecordingAudio(std::unique_ptr<AudioEngine> backend = nullptr);
@@ -79,7 +82,13 @@ public:
     void clearLog() { log_.clear(); }
 
 private:
+    double now() const;
+    void record(Entry entry);
+    SoundId backendId(SoundId id) const;
+
     std::unique_ptr<AudioEngine> backend_;
+    // Our ids and the backend's for the same effect, while it may play.
+    std::vector<std::pair<SoundId, SoundId>> backendIds_;
     std::vector<Entry> log_;
     std::vector<Playing> playing_;
     std::string music_;

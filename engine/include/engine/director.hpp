@@ -63,6 +63,9 @@ public:
     // The scene on top of the stack (during a transition, the incoming one).
     Scene* runningScene() const;
     bool isInTransition() const;
+    // The transition cover's opacity, 0 (clear) to 1 (opaque); 0 outside a
+    // transition.
+    float coverOpacity() const;
     // Bottom to top.
     std::vector<Scene*> sceneStack() const;
 
@@ -95,12 +98,18 @@ public:
 
 private:
     Director();
+    ~Director();
     struct Transition;
+    void dropScenes();
+    void finishTransition();
+    void collectActive();
     std::unique_ptr<View> view_;
     std::vector<std::unique_ptr<Scene>> stack_;
     std::unique_ptr<Transition> transition_;
     std::vector<std::unique_ptr<class Node>> graveyard_;
+    std::vector<std::unique_ptr<class Node>> dying_;
     std::vector<class Node*> tickList_;
+    bool inTick_ = false;
     double time_ = 0;
     std::uint64_t frames_ = 0;
     bool animating_ = true;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 
@@ -26,10 +27,23 @@ public:
     std::optional<std::string> call(std::string_view cls, std::string_view method,
                                     std::string_view signature,
                                     std::span<const std::string> args = {}) const;
+    // Forgets the methods; the call log stays.
     void clear() { methods_.clear(); }
+
+    // Every call, found or not, with the game time it was made at.
+    struct Call {
+        double t = 0;
+        std::string cls, method, signature;
+        std::vector<std::string> args;
+        bool found = false;
+    };
+    const std::vector<Call>& log() const { return log_; }
+    void clearLog() { log_.clear(); }
 
 private:
     std::map<std::tuple<std::string, std::string, std::string>, Method, std::less<>> methods_;
+    // Calling is const (looking a method up changes nothing) but is recorded.
+    mutable std::vector<Call> log_;
 };
 
 }  // namespace engine

@@ -3,6 +3,13 @@
 // the running scene); the first that returns true claims the touch and alone
 // gets its moves, end or cancel; a swallowing claim hides the touch from every
 // other listener. Each touch id is dispatched on its own.
+//
+// Only listeners whose node is running hear anything: a scene paused under a
+// pushed scene, or a node removed, gets neither new touches nor the rest of a
+// touch it claimed. Several listeners on one node: the one added last is asked
+// first. Visibility does not matter, only the place in the draw order.
+// Listeners may add or remove listeners, remove nodes and change scenes while
+// they are called; a listener whose node went is not called afterwards.
 #pragma once
 
 #include <engine/geometry.hpp>
@@ -38,7 +45,8 @@ struct KeyListener {
 class EventDispatcher {
 public:
     // Off: touches and keys are dropped (a touch claimed before the switch
-    // still gets its end, so no listener is left holding a finger).
+    // still gets its end or cancel, so no listener is left holding a finger;
+    // its moves are dropped).
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
@@ -64,13 +72,20 @@ private:
     struct BoundKey {
         Node* node;
         KeyListener listener;
+        unsigned serial;
     };
     struct Claim {
         int touchId;
         unsigned serial;
     };
     Touch makeTouch(int id, Vec2 pixel) const;
-    BoundTouch* claimed(int touchId, bool erase);
+    BoundTouch* touchBySerial(unsigned serial);
+    BoundKey* keyBySerial(unsigned serial);
+    std::vector<unsigned> frontMostFirst() const;
+    std::vector<unsigned> claimsOf(int touchId, bool release);
+    void deliver(int touchId, Vec2 pixel, std::function<void(const Touch&)> TouchListener::*which,
+                 bool release);
+    void deliverKey(int key, std::function<void(int)> KeyListener::*which);
 
     bool enabled_ = true;
     unsigned nextSerial_ = 1;

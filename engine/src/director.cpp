@@ -1,0 +1,320 @@
+// The director: the scene stack, the fade transition and the frame tick.
+#include <engine/director.hpp>
+#include <engine/layer.hpp>
+#include <engine/log.hpp>
+#include <engine/node.hpp>
+#include <engine/renderer.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Elapsed time is a sum of tick lengths: a 1 s fade ticked at 1/60 s must end
+// on the 60th tick even when the sum falls a hair short of 1.
+constexpr double kTimeSlack = 1e-9;
+
+void collectTree(Node* node, std::vector<Node*>& out) {
+    out.push_back(node);
+    for (Node* child : node->children()) {
+        collectTree(child, out);
+    }
+}
+}  // namespace
+
+struct Director::Transition {
+    std::unique_ptr<Scene> outgoing;
+    Fade fade;
+    double elapsed = 0;
+    // A transition started inside a tick starts counting on the next one,
+    // like an action started from a callback.
+    bool waitsOneTick = false;
+};
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+Director::Director() {
+    reset();
+}
+
+Director::~Director() {
+    dropScenes();
+}
+
+void Director::dropScenes() {
+    std::vector<std::unique_ptr<Node>> doomed;
+    if (transition_ && transition_->outgoing) {
+        doomed.push_back(std::move(transition_->outgoing));
+    }
+    transition_.reset();
+    while (!stack_.empty()) {
+        doomed.push_back(std::move(stack_.back()));
+        stack_.pop_back();
+    }
+    for (auto& scene : doomed) {
+        if (scene->isRunning()) {
+            scene->exitTree();
+        }
+    }
+    doomed.clear();
+    while (!graveyard_.empty()) {
+        dying_.swap(graveyard_);
+        dying_.clear();
+    }
+    tickList_.clear();
+}
+
+void Director::reset() {
+    dropScenes();
+    view_.reset();
+    time_ = 0;
+    frames_ = 0;
+    animating_ = true;
+    ended_ = false;
+    inTick_ = false;
+    dispatcher_.clear();
+    dispatcher_.setEnabled(true);
+    audio_ = std::make_unique<RecordingAudio>(makeSilentAudio());
+    settings_ = std::make_unique<Settings>();
+    random_.reseed(1);
+    host_.clear();
+    host_.clearLog();
+}
+
+// --- view ------------------------------------------------------------------------
+
+void Director::setView(std::unique_ptr<View> view) {
+    view_ = std::move(view);
+}
+
+Size Director::visibleSize() const {
+    return view_ ? view_->visibleSize() : Size{};
+}
+
+// --- scenes ------------------------------------------------------------------------
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!stack_.empty() || transition_) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    if (!scene) {
+        warnOnce("director-null-scene", "a null scene was given to the director; ignored");
+        return;
+    }
+    stack_.push_back(std::move(scene));
+    stack_.back()->enterTree();
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        warnOnce("director-null-scene", "a null scene was given to the director; ignored");
+        return;
+    }
+    finishTransition();
+    if (stack_.empty()) {
+        runWithScene(std::move(scene));
+        return;
+    }
+    std::unique_ptr<Scene> old = std::move(stack_.back());
+    stack_.back() = std::move(scene);
+    if (old->isRunning()) {
+        old->exitTree();
+    }
+    releaseLater(std::move(old));
+    stack_.back()->enterTree();
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, Fade fade) {
+    if (!scene) {
+        warnOnce("director-null-scene", "a null scene was given to the director; ignored");
+        return;
+    }
+    finishTransition();
+    if (stack_.empty() || fade.duration <= 0) {
+        replaceScene(std::move(scene));
+        return;
+    }
+    transition_ = std::make_unique<Transition>();
+    transition_->outgoing = std::move(stack_.back());
+    transition_->fade = fade;
+    transition_->waitsOneTick = inTick_;
+    stack_.back() = std::move(scene);
+    stack_.back()->enterTree();
+    dispatcher_.setEnabled(false);
+}
+
+void Director::pushScene(std::unique_ptr<Scene> scene) {
+    if (!scene) {
+        warnOnce("director-null-scene", "a null scene was given to the director; ignored");
+        return;
+    }
+    finishTransition();
+    if (!stack_.empty() && stack_.back()->isRunning()) {
+        stack_.back()->exitTree();
+    }
+    stack_.push_back(std::move(scene));
+    stack_.back()->enterTree();
+}
+
+void Director::popScene() {
+    finishTransition();
+    if (stack_.empty()) {
+        return;
+    }
+    std::unique_ptr<Scene> top = std::move(stack_.back());
+    stack_.pop_back();
+    if (top->isRunning()) {
+        top->exitTree();
+    }
+    releaseLater(std::move(top));
+    if (stack_.empty()) {
+        end();
+        return;
+    }
+    stack_.back()->enterTree();
+}
+
+Scene* Director::runningScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
+}
+
+bool Director::isInTransition() const {
+    return transition_ != nullptr;
+}
+
+float Director::coverOpacity() const {
+    if (!transition_) {
+        return 0;
+    }
+    const double t = std::clamp(transition_->elapsed / transition_->fade.duration, 0.0, 1.0);
+    return static_cast<float>(t < 0.5 ? 2 * t : 2 * (1 - t));
+}
+
+std::vector<Scene*> Director::sceneStack() const {
+    std::vector<Scene*> out;
+    out.reserve(stack_.size());
+    for (const auto& s : stack_) {
+        out.push_back(s.get());
+    }
+    return out;
+}
+
+void Director::finishTransition() {
+    if (!transition_) {
+        return;
+    }
+    std::unique_ptr<Scene> out = std::move(transition_->outgoing);
+    transition_.reset();
+    if (out) {
+        if (out->isRunning()) {
+            out->exitTree();
+        }
+        releaseLater(std::move(out));
+    }
+    dispatcher_.setEnabled(true);
+}
+
+void Director::releaseLater(std::unique_ptr<Node> node) {
+    if (node) {
+        graveyard_.push_back(std::move(node));
+    }
+}
+
+// --- frame loop ---------------------------------------------------------------------
+
+void Director::collectActive() {
+    tickList_.clear();
+    if (transition_ && transition_->outgoing) {
+        collectTree(transition_->outgoing.get(), tickList_);
+    }
+    if (!stack_.empty()) {
+        collectTree(stack_.back().get(), tickList_);
+    }
+}
+
+void Director::tick(double dt) {
+    if (animating_) {
+        inTick_ = true;
+        time_ += dt;
+        ++frames_;
+        // Nodes removed by a callback stay alive in the graveyard until the
+        // end of the tick, so every pointer collected here stays valid; the
+        // running check skips those that left their scene meanwhile.
+        collectActive();
+        for (Node* n : tickList_) {
+            if (n->isRunning()) {
+                n->stepActions(dt);
+            }
+        }
+        for (Node* n : tickList_) {
+            if (n->isRunning()) {
+                n->update(static_cast<float>(dt));
+            }
+        }
+        for (Node* n : tickList_) {
+            if (n->isRunning()) {
+                n->stepSchedules(dt);
+            }
+        }
+        tickList_.clear();
+        audio_->update(time_);
+        if (transition_) {
+            if (transition_->waitsOneTick) {
+                transition_->waitsOneTick = false;
+            } else {
+                transition_->elapsed += dt;
+                if (transition_->elapsed >= transition_->fade.duration - kTimeSlack) {
+                    finishTransition();
+                }
+            }
+        }
+        inTick_ = false;
+    }
+    while (!graveyard_.empty()) {
+        dying_.swap(graveyard_);
+        dying_.clear();
+    }
+}
+
+void Director::draw(Renderer& renderer) {
+    Scene* shown = runningScene();
+    if (transition_ && transition_->elapsed < transition_->fade.duration / 2 - kTimeSlack) {
+        shown = transition_->outgoing.get();
+    }
+    if (shown) {
+        shown->visit(renderer, Affine::identity());
+    }
+    const float cover = coverOpacity();
+    if (cover <= 0) {
+        return;
+    }
+    const Size s = visibleSize();
+    const Color3B c = transition_->fade.color;
+    const auto alpha = static_cast<std::uint8_t>(std::lround(cover * 255));
+    const Vertex corners[4] = {{0, 0, 0, 1, c.r, c.g, c.b, alpha},
+                               {s.width, 0, 1, 1, c.r, c.g, c.b, alpha},
+                               {s.width, s.height, 1, 0, c.r, c.g, c.b, alpha},
+                               {0, s.height, 0, 0, c.r, c.g, c.b, alpha}};
+    renderer.drawQuad(0, corners, BlendFunc{});
+}
+
+// --- services --------------------------------------------------------------------------
+
+void Director::setAudio(std::unique_ptr<AudioEngine> audio) {
+    audio_ = audio ? std::move(audio) : std::make_unique<RecordingAudio>(makeSilentAudio());
+}
+
+RecordingAudio* Director::audioRecorder() const {
+    return dynamic_cast<RecordingAudio*>(audio_.get());
+}
+
+void Director::setSettings(std::unique_ptr<Settings> settings) {
+    settings_ = settings ? std::move(settings) : std::make_unique<Settings>();
+}
+
+}  // namespace engine

@@ -1,0 +1,284 @@
+// The director: pausing under a pushed scene, scene changes asked for from
+// inside the frame, the fade transition and a stopped frame loop.
+#include "tests/support/harness.hpp"
+
+#include <engine/action.hpp>
+#include <engine/renderer.hpp>
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace engine;
+using engine::test::Harness;
+
+// Tells the test when the director lets go of it.
+class TrackedScene : public Scene {
+public:
+    explicit TrackedScene(std::shared_ptr<bool> gone) : gone_(std::move(gone)) {}
+    ~TrackedScene() override { *gone_ = true; }
+
+private:
+    std::shared_ptr<bool> gone_;
+};
+
+// Counts how often the director drew it.
+class DrawProbe : public Node {
+public:
+    void draw(Renderer&, const Affine&) override { ++draws; }
+    int draws = 0;
+};
+
+std::unique_ptr<Scene> tracked(std::shared_ptr<bool>& gone) {
+    gone = std::make_shared<bool>(false);
+    return std::make_unique<TrackedScene>(gone);
+}
+
+class DirectorTest : public ::testing::Test {
+protected:
+    Harness h;
+    Director& d = h.director();
+};
+
+TEST_F(DirectorTest, SceneUnderPushedScenePausesAndResumesOnPop) {
+    Scene* a = h.showScene(Scene::create());
+    Node* mover = a->addChild(Node::create());
+    mover->run(moveBy(1.0, {60, 0}));
+    bool fired = false;
+    mover->scheduleOnce("later", 0.5, [&] { fired = true; });
+    h.advance(0.25);
+
+    std::shared_ptr<bool> popupGone;
+    d.pushScene(tracked(popupGone));
+    EXPECT_FALSE(mover->isRunning());
+    h.advance(2.0);
+    EXPECT_FLOAT_EQ(mover->position().x, 15);
+    EXPECT_FALSE(fired);
+    ASSERT_EQ(d.sceneStack().size(), 2u);
+
+    d.popScene();
+    EXPECT_TRUE(mover->isRunning());
+    EXPECT_EQ(d.runningScene(), a);
+    h.step(14);
+    EXPECT_FALSE(fired) << "paused time must not count towards the schedule";
+    EXPECT_TRUE(*popupGone);
+    h.step();
+    EXPECT_TRUE(fired);
+    EXPECT_NEAR(mover->position().x, 30, 1e-3);
+}
+
+// The level button's flow: a sequence that pushes a popup from its callback
+// carries on with its next action once the popup is popped.
+TEST_F(DirectorTest, SequenceThatPushesASceneFinishesAfterThePop) {
+    Scene* a = h.showScene(Scene::create());
+    Node* button = a->addChild(Node::create());
+    button->run(seq(delay(0.2), call([&] { d.pushScene(Scene::create()); }), moveBy(0.2, {20, 0})));
+    h.advance(1.0);
+    EXPECT_EQ(button->position().x, 0);
+    d.popScene();
+    h.advance(0.1);
+    EXPECT_NEAR(button->position().x, 10, 1e-3);
+    h.advance(0.1);
+    EXPECT_NEAR(button->position().x, 20, 1e-3);
+    EXPECT_EQ(button->numberOfRunningActions(), 0);
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheLoop) {
+    h.showScene(Scene::create());
+    d.popScene();
+    EXPECT_TRUE(d.hasEnded());
+    EXPECT_EQ(d.runningScene(), nullptr);
+}
+
+enum class Trigger { ActionCallback, ScheduledCall, TouchHandler };
+enum class Change { Replace, FadeReplace, Push };
+
+struct ChangeCase {
+    const char* name;
+    Trigger trigger;
+    Change change;
+};
+
+class SceneChangeInsideFrame : public DirectorTest,
+                               public ::testing::WithParamInterface<ChangeCase> {};
+
+// The node whose code asks for the change is used again right after it:
+// under the address sanitizer a scene freed too early shows up here.
+TEST_P(SceneChangeInsideFrame, OldSceneLivesUntilTheFrameHasFinishedWithIt) {
+    const ChangeCase& c = GetParam();
+    std::shared_ptr<bool> oldGone;
+    h.showScene(tracked(oldGone));
+    auto layerOwner = std::make_unique<Layer>();
+    layerOwner->init();
+    Layer* layer = d.runningScene()->addChild(std::move(layerOwner));
+    Node* self = layer->addChild(Node::create());
+    self->setName("self");
+
+    Scene* next = nullptr;
+    int changes = 0;
+    auto change = [&] {
+        auto scene = Scene::create();
+        next = scene.get();
+        switch (c.change) {
+            case Change::Replace:
+                d.replaceScene(std::move(scene));
+                break;
+            case Change::FadeReplace:
+                d.replaceScene(std::move(scene), Fade{0.5});
+                break;
+            case Change::Push:
+                d.pushScene(std::move(scene));
+                break;
+        }
+        ++changes;
+        self->setPosition(self->name() == "self" ? 1.0f : 2.0f, 0);
+    };
+    switch (c.trigger) {
+        case Trigger::ActionCallback:
+            self->run(seq(delay(0.1), call(change)));
+            break;
+        case Trigger::ScheduledCall:
+            self->scheduleOnce("go", 0.1f, change);
+            break;
+        case Trigger::TouchHandler:
+            layer->addTouchListener({.onBegan =
+                                         [&](const Touch&) {
+                                             change();
+                                             return true;
+                                         },
+                                     .swallow = true});
+            h.advance(0.1);
+            h.tap({10, 10});
+            break;
+    }
+    h.advance(0.2);
+
+    ASSERT_EQ(changes, 1);
+    EXPECT_EQ(d.runningScene(), next);
+    EXPECT_EQ(self->position().x, 1.0f);
+    switch (c.change) {
+        case Change::Replace:
+            EXPECT_TRUE(*oldGone);
+            break;
+        case Change::FadeReplace:
+            EXPECT_FALSE(*oldGone) << "the outgoing scene is still drawn during the fade";
+            h.advance(0.5);
+            EXPECT_TRUE(*oldGone);
+            break;
+        case Change::Push:
+            EXPECT_FALSE(*oldGone);
+            EXPECT_FALSE(self->isRunning());
+            EXPECT_EQ(d.sceneStack().size(), 2u);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTriggers, SceneChangeInsideFrame,
+    ::testing::Values(ChangeCase{"ActionReplace", Trigger::ActionCallback, Change::Replace},
+                      ChangeCase{"ActionFade", Trigger::ActionCallback, Change::FadeReplace},
+                      ChangeCase{"ActionPush", Trigger::ActionCallback, Change::Push},
+                      ChangeCase{"ScheduleReplace", Trigger::ScheduledCall, Change::Replace},
+                      ChangeCase{"ScheduleFade", Trigger::ScheduledCall, Change::FadeReplace},
+                      ChangeCase{"SchedulePush", Trigger::ScheduledCall, Change::Push},
+                      ChangeCase{"TouchReplace", Trigger::TouchHandler, Change::Replace},
+                      ChangeCase{"TouchFade", Trigger::TouchHandler, Change::FadeReplace},
+                      ChangeCase{"TouchPush", Trigger::TouchHandler, Change::Push}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+struct FadeSample {
+    int ticks;  // since the replace, at 1/60 s
+    bool inTransition;
+    float cover;
+    bool incomingDrawn;
+};
+
+// A 1 s fade: the outgoing scene darkens over the first half, the incoming
+// one brightens over the second, input is off until the 60th tick.
+const FadeSample kFade[] = {
+    {0, true, 0.0f, false},  {15, true, 0.5f, false}, {29, true, 0.9667f, false},
+    {30, true, 1.0f, true},  {45, true, 0.5f, true},  {59, true, 0.0333f, true},
+    {60, false, 0.0f, true},
+};
+
+TEST_F(DirectorTest, FadeCoversOldSceneThenRevealsNewOneWithInputOff) {
+    std::shared_ptr<bool> oldGone;
+    Scene* oldScene = h.showScene(tracked(oldGone));
+    auto* oldProbe = oldScene->addChild(std::make_unique<DrawProbe>());
+    Node* oldMover = oldScene->addChild(Node::create());
+    oldMover->run(moveBy(1.0, {60, 0}));
+
+    auto incoming = Scene::create();
+    auto* newProbe = incoming->addChild(std::make_unique<DrawProbe>());
+    Node* newMover = incoming->addChild(Node::create());
+    newMover->run(moveBy(1.0, {60, 0}));
+    d.replaceScene(std::move(incoming), Fade{1.0});
+
+    EXPECT_TRUE(newMover->isRunning()) << "the incoming scene enters when the fade starts";
+    int done = 0;
+    for (const FadeSample& s : kFade) {
+        h.step(s.ticks - done);
+        done = s.ticks;
+        SCOPED_TRACE("after " + std::to_string(s.ticks) + " ticks");
+        EXPECT_EQ(d.isInTransition(), s.inTransition);
+        EXPECT_EQ(d.dispatcher().isEnabled(), !s.inTransition);
+        EXPECT_NEAR(d.coverOpacity(), s.cover, 1e-3);
+        EXPECT_EQ(*oldGone, !s.inTransition);
+        NullRenderer r;
+        const int oldBefore = oldProbe->draws;
+        const int newBefore = newProbe->draws;
+        d.draw(r);
+        EXPECT_EQ(newProbe->draws - newBefore, s.incomingDrawn ? 1 : 0);
+        if (!*oldGone) {
+            EXPECT_EQ(oldProbe->draws - oldBefore, s.incomingDrawn ? 0 : 1);
+        }
+        EXPECT_EQ(r.draws(), s.cover > 0 ? 1u : 0u) << "the cover is one quad";
+        if (s.ticks == 30) {
+            EXPECT_NEAR(oldMover->position().x, 30, 1e-3) << "the outgoing scene keeps ticking";
+            EXPECT_NEAR(newMover->position().x, 30, 1e-3)
+                << "the incoming scene ticks from the start";
+        }
+    }
+}
+
+TEST_F(DirectorTest, ReplaceDuringAFadeFinishesTheRunningOneFirst) {
+    std::shared_ptr<bool> firstGone, secondGone;
+    h.showScene(tracked(firstGone));
+    d.replaceScene(tracked(secondGone), Fade{1.0});
+    Scene* second = d.runningScene();
+    h.advance(0.25);
+
+    auto third = Scene::create();
+    Scene* thirdRaw = third.get();
+    d.replaceScene(std::move(third), Fade{1.0});
+    h.step();
+    EXPECT_TRUE(*firstGone);
+    EXPECT_FALSE(*secondGone);
+    EXPECT_EQ(d.runningScene(), thirdRaw);
+    EXPECT_NEAR(d.coverOpacity(), 2.0 / 60, 1e-3) << "the new fade starts from clear";
+    EXPECT_FALSE(d.dispatcher().isEnabled());
+    EXPECT_TRUE(second->isRunning());
+    h.advance(1.0);
+    EXPECT_TRUE(*secondGone);
+    EXPECT_FALSE(d.isInTransition());
+    EXPECT_TRUE(d.dispatcher().isEnabled());
+}
+
+TEST_F(DirectorTest, StoppedFrameLoopTicksNothing) {
+    Scene* a = h.showScene(Scene::create());
+    Node* mover = a->addChild(Node::create());
+    mover->run(moveBy(1.0, {60, 0}));
+    h.advance(0.5);
+    d.stopAnimation();
+    h.advance(1.0);
+    EXPECT_NEAR(d.time(), 0.5, 1e-9);
+    EXPECT_EQ(d.frames(), 30u);
+    EXPECT_NEAR(mover->position().x, 30, 1e-3);
+    d.startAnimation();
+    h.advance(0.5);
+    EXPECT_NEAR(mover->position().x, 60, 1e-3);
+}
+
+}  // namespace
