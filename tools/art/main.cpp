@@ -1,0 +1,120 @@
+// Draws every image of the asset catalog as a placeholder PNG, plus a contact
+// sheet of them all. Run by the build whenever the catalog changes:
+//   little-surgeon-art --catalog assets/catalog --project assets
+//                      --out build/generated/placeholders --sheet contact_sheet.png
+// A catalog entry it cannot draw stops the build with the entry's name.
+
+#include "asset_catalog.hpp"
+#include "contact_sheet.hpp"
+#include "styles.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::catalog::Entry;
+
+namespace {
+
+struct Options {
+    fs::path catalog, project, out, sheet;
+};
+
+bool readOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string key = argv[i];
+        fs::path* slot = key == "--catalog"   ? &o.catalog
+                         : key == "--project" ? &o.project
+                         : key == "--out"     ? &o.out
+                         : key == "--sheet"   ? &o.sheet
+                                              : nullptr;
+        if (slot == nullptr) {
+            return false;
+        }
+        *slot = argv[i + 1];
+    }
+    return !o.catalog.empty() && !o.out.empty();
+}
+
+bool readCatalog(const fs::path& where, std::vector<Entry>& entries) {
+    bool ok = true;
+    for (const auto& file : engine::catalog::catalogFiles(where)) {
+        std::ifstream in(file);
+        const auto doc = nlohmann::json::parse(in, nullptr, false);
+        if (!in || doc.is_discarded()) {
+            std::cerr << file.string() << ": not readable JSON\n";
+            ok = false;
+            continue;
+        }
+        std::vector<std::string> problems;
+        auto more = engine::catalog::parse(doc, problems);
+        for (const auto& p : problems) {
+            std::cerr << file.string() << ": " << p << '\n';
+        }
+        ok = ok && problems.empty();
+        entries.insert(entries.end(), more.begin(), more.end());
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!readOptions(argc, argv, options)) {
+        std::cerr << "usage: little-surgeon-art --catalog <file or folder> --out <folder>"
+                     " [--project <asset folder>] [--sheet <png>]\n";
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Entry> entries;
+    if (!readCatalog(options.catalog, entries)) {
+        return 1;
+    }
+    art::Library lib;
+    lib.project = options.project;
+    int imageCount = 0;
+    for (const auto& e : entries) {
+        if (e.kind == engine::catalog::Kind::Image) {
+            lib.images.emplace(e.name, &e);
+            ++imageCount;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(options.out, ec);
+    art::ContactSheet sheet(imageCount);
+    int failures = 0;
+    for (const auto& e : entries) {
+        if (e.kind != engine::catalog::Kind::Image) {
+            continue;
+        }
+        std::string problem;
+        cairo_surface_t* image = art::drawImage(e, lib, problem);
+        if (image == nullptr) {
+            std::cerr << e.name << ": " << problem << '\n';
+            ++failures;
+            continue;
+        }
+        const fs::path file = options.out / e.name;
+        fs::create_directories(file.parent_path(), ec);
+        if (cairo_surface_write_to_png(image, file.string().c_str()) != CAIRO_STATUS_SUCCESS) {
+            std::cerr << file.string() << ": cannot be written\n";
+            ++failures;
+        }
+        sheet.add(image, e.name);
+        cairo_surface_destroy(image);
+    }
+    if (!options.sheet.empty() && !sheet.write(options.sheet.string())) {
+        std::cerr << options.sheet.string() << ": cannot be written\n";
+        ++failures;
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    std::cout << "placeholder art: " << imageCount - failures << " of " << imageCount
+              << " images in " << ms << " ms\n";
+    return failures == 0 ? 0 : 1;
+}

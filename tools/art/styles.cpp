@@ -1,0 +1,200 @@
+#include "styles.hpp"
+
+#include "atlas_regions.hpp"
+#include "painter.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace art {
+namespace {
+
+using engine::catalog::Entry;
+using engine::catalog::fillNumber;
+
+Rgba darker(Rgba c, double f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+const Rgba kWhite{1, 1, 1, 1};
+
+void button(Painter& p, const nlohmann::json& look, double w, double h) {
+    const Rgba base = p.palette().colour(look.value("colour", std::string("#3d8bfd")));
+    const Rgba rim = p.palette().colour("outline");
+    const Rgba shade = darker(base, 0.72);
+    cairo_t* cr = p.context();
+    const bool round = look.value("shape", std::string()) == "circle";
+    auto body = [&](double inset, double drop) {
+        if (round) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, w / 2, h / 2 - drop, std::min(w, h) / 2 - inset, 0, 6.2832);
+        } else {
+            p.roundedRect(w / 2, h / 2 - drop, w - 2 * inset, h - 2 * inset - drop,
+                          std::min(w, h) * 0.3);
+        }
+    };
+    body(3, 0);
+    p.fillAndStroke(&shade, &rim, 5);
+    body(3, 6);
+    p.fillAndStroke(&base, nullptr, 0);
+    const Rgba ring{1, 1, 1, 0.75};
+    body(10, 6);
+    p.fillAndStroke(nullptr, &ring, 3);
+    const Rgba gloss{1, 1, 1, 0.28};
+    cairo_save(cr);
+    cairo_translate(cr, w / 2, h * 0.72);
+    cairo_scale(cr, w * 0.32, h * 0.12);
+    cairo_arc(cr, 0, 0, 1, 0, 6.2832);
+    cairo_restore(cr);
+    p.fillAndStroke(&gloss, nullptr, 0);
+}
+
+void icon(Painter& p, double w, double h) {
+    const Rgba paper = p.palette().colour("#e3f2fd");
+    const Rgba blue = p.palette().colour("blue");
+    p.roundedRect(w / 2, h / 2, w - 10, h - 10, 28);
+    p.fillAndStroke(&paper, &blue, 6);
+}
+
+void pill(Painter& p, double x, double y, const std::string& words, double size, bool upright) {
+    cairo_t* cr = p.context();
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, words.c_str(), &ext);
+    const double long_ = ext.width + size * 0.8, short_ = size * 1.35;
+    p.roundedRect(x, y, upright ? long_ : short_, upright ? short_ : long_, short_ / 2);
+    const Rgba back = p.palette().colour("blueDark");
+    const Rgba edge = p.palette().colour("#ffffff");
+    p.fillAndStroke(&back, &edge, 2);
+    p.text(x, y, words, size, 1e9, kWhite, nullptr, upright);
+}
+
+// The tool's own picture, shrunk into the badge above its label.
+bool glyph(Painter& p, const Entry& tool, double x0, double y0, double bw, double bh) {
+    const double s = std::min(bw / tool.size.width, bh / tool.size.height);
+    cairo_t* cr = p.context();
+    cairo_save(cr);
+    cairo_translate(cr, x0 + (bw - tool.size.width * s) / 2, y0 + (bh - tool.size.height * s) / 2);
+    cairo_scale(cr, s, s);
+    p.setMinimumLinePixels(1.6);
+    const auto& look = tool.look;
+    p.shapes(look.value("shapes", nlohmann::json::array()), tool.value);
+    if (const auto each = look.find("each"); each != look.end()) {
+        p.shapes(each->value(std::to_string(tool.value), nlohmann::json::array()), tool.value);
+    }
+    p.setMinimumLinePixels(0);
+    cairo_restore(cr);
+    return true;
+}
+
+bool atlasPage(Painter& p, const Entry& e, const Library& lib, std::string& problem) {
+    const std::string atlasName = e.look.value("atlas", std::string());
+    std::ifstream in(lib.project / "skeletons" / atlasName);
+    if (!in) {
+        problem = "atlas " + atlasName + " not found in the project's skeletons folder";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto& drawings = e.look.value("regions", nlohmann::json::object());
+    cairo_t* cr = p.context();
+    for (const auto& r : readAtlasRegions(text.str())) {
+        const auto it = drawings.find(r.name);
+        if (it == drawings.end()) {
+            problem = "region " + r.name + " of " + atlasName + " has no drawing";
+            return false;
+        }
+        // Atlas rows count from the top of the page; the shapes are y-up.
+        cairo_save(cr);
+        cairo_translate(cr, r.x, e.size.height - r.y - r.height);
+        cairo_rectangle(cr, 0, 0, r.width, r.height);
+        cairo_clip(cr);
+        p.shapes(*it, 0);
+        cairo_restore(cr);
+    }
+    return true;
+}
+
+double point(const nlohmann::json& look, const char* key, int index, double fallback) {
+    const auto it = look.find(key);
+    return it != look.end() && it->is_array() && it->size() == 2 ? (*it)[index].get<double>()
+                                                                 : fallback;
+}
+
+}  // namespace
+
+cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& problem) {
+    const int w = static_cast<int>(e.size.width), h = static_cast<int>(e.size.height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    const Palette palette(e.value);
+    Painter p(cr, w, h, palette);
+    const auto& look = e.look;
+    const std::string style = look.value("style", std::string("scene"));
+    const std::string label = fillNumber(look.value("label", std::string()), e.value);
+    const double lx = point(look, "labelAt", 0, w / 2.0), ly = point(look, "labelAt", 1, h / 2.0);
+    bool ok = true;
+    try {
+        if (style == "button") {
+            button(p, look, w, h);
+        } else if (style == "icon") {
+            icon(p, w, h);
+        } else if (style == "panel") {
+            const Rgba fill = palette.colour(look.value("colour", std::string("#ffffff")));
+            const Rgba rim = palette.colour("outline");
+            p.roundedRect(w / 2.0, h / 2.0, w - 12, h - 12, 40);
+            p.fillAndStroke(&fill, &rim, 6);
+        } else if (style == "title") {
+            const Rgba fill = palette.colour(look.value("colour", std::string("#ff4d5e")));
+            const Rgba rim = palette.colour("yellow");
+            p.roundedRect(w / 2.0, h / 2.0, w - 24, h * 0.6, h * 0.3);
+            p.fillAndStroke(&fill, &rim, 10);
+        } else if (style == "atlas") {
+            ok = atlasPage(p, e, lib, problem);
+        } else if (style != "scene" && style != "tool" && style != "caption") {
+            problem = "unknown style \"" + style + "\"";
+            ok = false;
+        }
+        if (const auto g = look.find("glyphOf"); ok && g != look.end()) {
+            const auto it = lib.images.find(g->get<std::string>());
+            if (it == lib.images.end()) {
+                problem = "glyphOf names " + g->get<std::string>() + ", which is not catalogued";
+                ok = false;
+            } else {
+                glyph(p, *it->second, 16, 42, w - 32, h - 54);
+            }
+        }
+        if (ok) {
+            p.shapes(look.value("shapes", nlohmann::json::array()), e.value);
+            if (const auto each = look.find("each"); each != look.end()) {
+                p.shapes(each->value(std::to_string(e.value), nlohmann::json::array()), e.value);
+            }
+        }
+        const Rgba dark = palette.colour("outline");
+        if (ok && !label.empty()) {
+            if (style == "button" || style == "title") {
+                p.text(lx, ly, label, h * (style == "title" ? 0.3 : 0.3), w * 0.8, kWhite, &dark);
+            } else if (style == "caption") {
+                const Rgba fill = palette.colour(look.value("colour", std::string("#1f5fbf")));
+                p.text(lx, ly, label, h * 0.7, w * 0.95, fill, &kWhite);
+            } else if (style == "icon") {
+                pill(p, w / 2.0, 22, label, 17, true);
+            } else {
+                pill(p, lx, ly, label, 16, !look.value("labelRotate", false));
+            }
+        }
+    } catch (const nlohmann::json::exception& ex) {
+        problem = std::string("bad shape: ") + ex.what();
+        ok = false;
+    }
+    cairo_destroy(cr);
+    if (!ok) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+}  // namespace art
