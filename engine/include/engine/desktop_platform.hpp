@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -33,14 +34,18 @@ struct DesktopConfig {
     bool fastForward = false;
 };
 
-// Figures of the frames drawn so far, for measurements.
+// Figures of the frames drawn, for measurements: the whole run and its last
+// kRecent frames (the scene on screen when the run ended).
 struct FrameStats {
+    static constexpr std::size_t kRecent = 120;
     std::uint64_t frames = 0;
     double cpuSecondsTotal = 0;  // ticks plus draw submission, without the buffer swap
     double cpuSecondsMax = 0;
-    int drawCallsLast = 0;
     int drawCallsMax = 0;
     double secondsToFirstFrame = 0;  // from the platform's construction to the first swap
+    // Rings of the last frames.
+    std::vector<float> recentCpuSeconds;
+    std::vector<int> recentDrawCalls;
 };
 
 enum class StripPlace { Top, TopRectangle };
@@ -52,7 +57,9 @@ public:
 
     std::unique_ptr<View> createView(const std::string& name) override;
     // Opens the window, launches the app and runs until the window closes,
-    // Director::end(), the time limit or a screenshot. 0 on success.
+    // Director::end(), the time limit or a screenshot. 0 on success. With
+    // LS_FRAME_STATS in the environment it ends by printing the frame figures
+    // as one JSON line on standard error.
     int run(Application& app) override;
 
     // Called once the app has finished launching, before the first tick.
@@ -88,6 +95,7 @@ private:
     void updateBackground(Application& app);
     void frame(Application& app);
     bool screenshotDue() const;
+    void recordFrame(double cpuSeconds);
 
     DesktopConfig config_;
     std::unique_ptr<Sdl> sdl_;

@@ -7,10 +7,36 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace engine {
 
 namespace {
+
+// One line of JSON on standard error for the measurement script.
+void printStats(const FrameStats& s) {
+    double cpu = 0, cpuMax = 0, calls = 0;
+    int callsMax = 0;
+    for (std::size_t i = 0; i < s.recentCpuSeconds.size(); ++i) {
+        cpu += s.recentCpuSeconds[i];
+        cpuMax = std::max(cpuMax, double(s.recentCpuSeconds[i]));
+        calls += s.recentDrawCalls[i];
+        callsMax = std::max(callsMax, s.recentDrawCalls[i]);
+    }
+    const double n = std::max<double>(1, double(s.recentCpuSeconds.size()));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr,
+                 "{\"frames\": %llu, \"first_frame_s\": %.3f, \"cpu_ms_mean_all\": %.3f, "
+                 "\"recent_frames\": %zu, \"cpu_ms_mean\": %.3f, \"cpu_ms_max\": %.3f, "
+                 "\"draw_calls_mean\": %.1f, \"draw_calls_max\": %d, \"peak_rss_mb\": %.1f, "
+                 "\"game_time_s\": %.3f}\n",
+                 static_cast<unsigned long long>(s.frames), s.secondsToFirstFrame,
+                 1000 * s.cpuSecondsTotal / std::max<double>(1, double(s.frames)),
+                 s.recentCpuSeconds.size(), 1000 * cpu / n, 1000 * cpuMax, calls / n, callsMax,
+                 usage.ru_maxrss / 1024.0, Director::instance().time());
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -187,11 +213,9 @@ int DesktopPlatform::run(Application& app) {
             updateBackground(app);
         }
         frame(app);
-        const double cpu = secondsSince(work);
-        stats_.cpuSecondsTotal += cpu;
-        stats_.cpuSecondsMax = std::max(stats_.cpuSecondsMax, cpu);
+        recordFrame(secondsSince(work));
         SDL_GL_SwapWindow(sdl_->window);
-        if (++stats_.frames == 1) {
+        if (stats_.frames == 1) {
             stats_.secondsToFirstFrame = secondsSince(sdl_->created);
         }
         if (config_.maxSeconds > 0 && Director::instance().time() >= config_.maxSeconds) {
@@ -199,7 +223,26 @@ int DesktopPlatform::run(Application& app) {
         }
     }
     sdl_->overlay.releaseTextures(*sdl_->renderer);
+    if (std::getenv("LS_FRAME_STATS")) {
+        printStats(stats_);
+    }
     return status_;
+}
+
+void DesktopPlatform::recordFrame(double cpuSeconds) {
+    const int calls = sdl_->renderer->drawCalls();
+    const std::size_t slot = stats_.frames % FrameStats::kRecent;
+    if (stats_.recentCpuSeconds.size() < FrameStats::kRecent) {
+        stats_.recentCpuSeconds.push_back(static_cast<float>(cpuSeconds));
+        stats_.recentDrawCalls.push_back(calls);
+    } else {
+        stats_.recentCpuSeconds[slot] = static_cast<float>(cpuSeconds);
+        stats_.recentDrawCalls[slot] = calls;
+    }
+    ++stats_.frames;
+    stats_.cpuSecondsTotal += cpuSeconds;
+    stats_.cpuSecondsMax = std::max(stats_.cpuSecondsMax, cpuSeconds);
+    stats_.drawCallsMax = std::max(stats_.drawCallsMax, calls);
 }
 
 bool DesktopPlatform::screenshotDue() const {
@@ -219,8 +262,6 @@ void DesktopPlatform::frame(Application&) {
     director.draw(r);
     sdl_->overlay.draw(r, static_cast<float>(ww), static_cast<float>(wh));
     r.endFrame();
-    stats_.drawCallsLast = r.drawCalls();
-    stats_.drawCallsMax = std::max(stats_.drawCallsMax, r.drawCalls());
 
     if (screenshotDue()) {
         pendingShot_ = config_.screenshot;

@@ -1,0 +1,140 @@
+// The whole game in a window on a virtual X display: each screenshot must
+// show its screen, which is checked by laying the generated art over the
+// place where the screen puts it.
+#include "image.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWindowW = 540, kWindowH = 960;  // the default window
+constexpr float kDesignW = 768, kDesignH = 1024;
+
+bool haveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+std::optional<engine::Image> readPng(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    return engine::decodeImage(bytes);
+}
+
+// Runs the game in a window until game time `at` and returns its screenshot.
+std::optional<engine::Image> screenshot(const std::string& name, double at,
+                                        const std::string& extra = "") {
+    fs::create_directories(LS_SCREENSHOT_DIR);
+    const fs::path png = fs::path(LS_SCREENSHOT_DIR) / (name + ".png");
+    fs::remove(png);
+    const std::string command =
+        "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' '" LS_GAME_BINARY
+        "' --mute --seed 1 " +
+        extra + " --screenshot '" + png.string() + "' --until " + std::to_string(at) + " > '" +
+        png.string() + ".log' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command << "\n(see " << png << ".log)";
+    return readPng(png);
+}
+
+struct Pixel {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+Pixel at(const engine::Image& image, int x, int y) {
+    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool near(Pixel a, Pixel b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// A blank or single-colour frame has few colours; a drawn screen has many.
+void expectDrawn(const engine::Image& shot) {
+    ASSERT_EQ(shot.width, kWindowW);
+    ASSERT_EQ(shot.height, kWindowH);
+    std::set<int> colours;
+    for (int y = 0; y < shot.height; y += 4) {
+        for (int x = 0; x < shot.width; x += 4) {
+            const Pixel p = at(shot, x, y);
+            colours.insert((p.r >> 3) << 10 | (p.g >> 3) << 5 | (p.b >> 3));
+        }
+    }
+    EXPECT_GT(colours.size(), 20u) << "the frame is (nearly) one colour";
+}
+
+// Where a rectangle of design space lands in the window (y up -> y down).
+struct ScreenRect {
+    float x0, y0, x1, y1;
+};
+ScreenRect onScreen(float minX, float minY, float maxX, float maxY) {
+    return {minX * kWindowW / kDesignW, (kDesignH - maxY) * kWindowH / kDesignH,
+            maxX * kWindowW / kDesignW, (kDesignH - minY) * kWindowH / kDesignH};
+}
+
+// Samples the middle of a generated picture and the same places of the
+// screenshot, where the screen put that picture over the given rectangle;
+// the share of opaque samples whose colours agree.
+double artMatch(const engine::Image& shot, const std::string& artFile, ScreenRect where) {
+    const auto art = readPng(fs::path(LS_GENERATED_DIR) / "placeholders" / artFile);
+    EXPECT_TRUE(art.has_value()) << artFile << " was not generated";
+    if (!art) {
+        return 0;
+    }
+    int opaque = 0, agree = 0;
+    for (float v = 0.3f; v <= 0.7f; v += 0.04f) {
+        for (float u = 0.3f; u <= 0.7f; u += 0.04f) {
+            const Pixel a = at(*art, int(u * (art->width - 1)), int(v * (art->height - 1)));
+            if (a.a < 250) {
+                continue;
+            }
+            ++opaque;
+            const int sx = int(where.x0 + u * (where.x1 - where.x0));
+            const int sy = int(where.y0 + v * (where.y1 - where.y0));
+            agree += near(at(shot, sx, sy), a, 40);
+        }
+    }
+    return opaque ? double(agree) / opaque : 0;
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveXvfb()) {
+            GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb xauth)";
+        }
+    }
+};
+
+TEST_F(DesktopWindow, LoadingScreenShowsItsTitle) {
+    const auto shot = screenshot("loading", 1.0);
+    ASSERT_TRUE(shot.has_value());
+    expectDrawn(*shot);
+    // 600 x 300 at (384, 500) in a layer scaled 0.8 in y about the screen's middle.
+    const float y = 512 + 0.8f * (500 - 512);
+    EXPECT_GT(artMatch(*shot, "ZEL_110620_loadingtitle.png",
+                       onScreen(384 - 300, y - 0.8f * 150, 384 + 300, y + 0.8f * 150)),
+              0.7);
+}
+
+TEST_F(DesktopWindow, TitleScreenHasItsPlayButtonInPlace) {
+    const auto shot = screenshot("title", 12.0);
+    ASSERT_TRUE(shot.has_value());
+    expectDrawn(*shot);
+    // 240 x 240 hanging from (635, 610) in a layer squeezed to 0.8 in y above y = 100;
+    // its sway turns it a few degrees, which the middle of the picture barely feels.
+    const float top = 100 + 0.8f * 610, bottom = 100 + 0.8f * (610 - 240);
+    EXPECT_GT(artMatch(*shot, "ZEL_110620_MS_PlayBtn.png", onScreen(515, bottom, 755, top)), 0.7);
+}
+
+}  // namespace
