@@ -72,6 +72,13 @@ bool LevelScreen::init() {
     return true;
 }
 
+// Reached from the exit popup, the surgery it was pushed over still lies
+// under us; nothing leads back to it, so it goes rather than piling up.
+void LevelScreen::onEnter() {
+    Layer::onEnter();
+    Director::instance().releaseScenesBelowRunning();
+}
+
 void LevelScreen::buildNodes() {
     const Vec2 centre{visibleSize_.width / 2, visibleSize_.height / 2};
     background = Gen.GetSprite(this, 1, "ZEL_110620_LS_BG.png", centre, 0);

@@ -16,6 +16,7 @@ class LevelScreen : public engine::Layer {
 public:
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
+    void onEnter() override;
     // Opens the level in LEVELNO with a fresh patient variant.
     void replace();
 

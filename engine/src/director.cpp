@@ -204,6 +204,19 @@ std::vector<Scene*> Director::sceneStack() const {
     return out;
 }
 
+void Director::releaseScenesBelowRunning() {
+    if (stack_.size() < 2) {
+        return;
+    }
+    for (auto it = stack_.begin(); it + 1 != stack_.end(); ++it) {
+        if ((*it)->isRunning()) {
+            (*it)->exitTree();
+        }
+        releaseLater(std::move(*it));
+    }
+    stack_.erase(stack_.begin(), stack_.end() - 1);
+}
+
 void Director::finishTransition() {
     if (!transition_) {
         return;

@@ -68,6 +68,10 @@ public:
     float coverOpacity() const;
     // Bottom to top.
     std::vector<Scene*> sceneStack() const;
+    // Releases every scene lying paused under the running one (at the end
+    // of the tick), for a screen that leads away for good from what it was
+    // opened over. The running scene and a fade's outgoing one stay.
+    void releaseScenesBelowRunning();
 
     // --- frame loop ---------------------------------------------------------------
     void tick(double dt);
