@@ -53,6 +53,8 @@ float offHigh() {
 
 }  // namespace
 
+GeneratorClass2::GeneratorClass2() { engine::Director::instance(); }
+
 // --- sprites ------------------------------------------------------------------
 
 engine::Sprite* GeneratorClass2::GetSprite(Node* parent, float scale, std::string file, Vec2 pos,

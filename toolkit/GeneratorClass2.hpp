@@ -24,6 +24,10 @@ public:
     using Sprite = engine::Sprite;
     using Vec2 = engine::Vec2;
 
+    // Makes sure the engine's director exists before Gen does, so that at exit
+    // Gen (and whatever hangs on it) goes first, while the director is alive.
+    GeneratorClass2();
+
     // --- sprites (each is added to parent) ---------------------------------
     Sprite* GetSprite(Node* parent, float scale, std::string file, Vec2 pos, int z);
     Sprite* GetSprite(Node* parent, float scale, std::string file, Vec2 pos);
