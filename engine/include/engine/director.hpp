@@ -13,7 +13,15 @@
 // outgoing scene goes from clear to opaque; from the midpoint the incoming
 // scene is drawn under the cover, which clears over the second half. Input is
 // off for the whole transition and switched on at its end, when the outgoing
-// scene exits and is released.
+// scene exits and is released. A fade asked for inside a tick starts counting
+// on the next tick, like an action started from a callback.
+//
+// Scene changes: a pushed-over scene exits (its nodes stop running, so its
+// listeners hear nothing and its actions and schedules wait) and enters again
+// when it is on top once more. A replace, push or pop asked for while a fade
+// runs first finishes that fade at once (the outgoing scene exits, input comes
+// back on), then does what was asked. Replaced and popped scenes are released
+// at the end of the tick, so the code that asked may go on using its nodes.
 #pragma once
 
 #include <engine/audio.hpp>
@@ -55,10 +63,15 @@ public:
     Vec2 visibleOrigin() const { return {}; }
 
     // --- scenes -----------------------------------------------------------------
+    // A null scene is ignored with one warning. With a scene already running,
+    // runWithScene replaces it.
     void runWithScene(std::unique_ptr<Scene> scene);
     void replaceScene(std::unique_ptr<Scene> scene);
+    // A fade of zero or negative duration, or one with nothing to fade from,
+    // is a plain replace.
     void replaceScene(std::unique_ptr<Scene> scene, Fade fade);
     void pushScene(std::unique_ptr<Scene> scene);
+    // Popping the last scene ends the frame loop.
     void popScene();
     // The scene on top of the stack (during a transition, the incoming one).
     Scene* runningScene() const;

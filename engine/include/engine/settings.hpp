@@ -24,7 +24,10 @@ public:
     bool flush();
 
     const std::filesystem::path& file() const { return file_; }
-    // The user's data folder for this game ($XDG_DATA_HOME or ~/.local/share).
+    // <data>/little-surgeon/settings.txt, where <data> is $XDG_DATA_HOME when
+    // it is an absolute path, else ~/.local/share; empty (settings kept in
+    // memory) with neither. The file holds "key=integer" lines; keys are
+    // non-empty and hold no '=' or newline (others are refused, one warning).
     static std::filesystem::path defaultFile();
 
 private:
