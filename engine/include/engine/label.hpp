@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct FontGlyphs;
+
 class Label : public Node {
 public:
     static std::unique_ptr<Label> createWithTTF(std::string text, std::string fontFile,
@@ -29,14 +31,13 @@ public:
     void draw(Renderer& renderer, const Affine& world) override;
 
 private:
-    struct Glyphs;
     Label();
     void relayout();
     std::string text_;
     std::string font_;
     float size_ = 12;
     Color3B color_;
-    std::shared_ptr<Glyphs> glyphs_;
+    std::shared_ptr<FontGlyphs> glyphs_;
 };
 
 }  // namespace engine

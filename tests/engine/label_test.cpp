@@ -1,0 +1,96 @@
+// Labels: size from the font's metrics, re-measured when the text changes,
+// the fallback font for a missing one, and glyph quads when drawn.
+#include "draw_recorder.hpp"
+#include "tests/support/harness.hpp"
+
+#include <engine/label.hpp>
+#include <engine/log.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace engine;
+
+// DejaVu Sans (the bundled fallback): 2048 units to the em, ascender 1901,
+// descender -483, every digit 1303 wide.
+constexpr float kEm = 2048, kDigit = 1303, kAscent = 1901, kDescent = -483;
+
+struct MetricsCase {
+    const char* text;
+    float size;
+    int digits;
+};
+
+TEST(LabelTest, SizeComesFromTheFontMetrics) {
+    test::Harness h;
+    const MetricsCase cases[] = {{"0", 24, 1}, {"100", 24, 3}, {"98765", 40, 5}, {"", 30, 0}};
+    for (const auto& c : cases) {
+        auto label = Label::createWithTTF(c.text, "fonts/DejaVuSans.ttf", c.size);
+        const float scale = c.size / kEm;
+        EXPECT_NEAR(label->contentSize().width, c.digits * kDigit * scale, 0.01) << c.text;
+        EXPECT_NEAR(label->contentSize().height, (kAscent - kDescent) * scale, 0.01) << c.text;
+    }
+}
+
+TEST(LabelTest, ChangingTheTextRemeasures) {
+    test::Harness h;
+    auto label = Label::createWithTTF("9", "fonts/DejaVuSans.ttf", 20);
+    const float one = label->contentSize().width;
+    for (int count = 10; count <= 1000; count *= 10) {
+        label->setString(std::to_string(count));
+        EXPECT_EQ(label->string(), std::to_string(count));
+        EXPECT_NEAR(label->contentSize().width, one * std::to_string(count).size(), 0.01);
+    }
+    label->setString("");
+    EXPECT_EQ(label->contentSize().width, 0);
+}
+
+TEST(LabelTest, KerningPairsSitCloser) {
+    test::Harness h;
+    auto pair = Label::createWithTTF("AV", "fonts/DejaVuSans.ttf", 40);
+    auto a = Label::createWithTTF("A", "fonts/DejaVuSans.ttf", 40);
+    auto v = Label::createWithTTF("V", "fonts/DejaVuSans.ttf", 40);
+    EXPECT_LT(pair->contentSize().width, a->contentSize().width + v->contentSize().width - 0.5f);
+}
+
+TEST(LabelTest, MissingFontFallsBackWithOneWarning) {
+    test::Harness h;
+    auto bundled = Label::createWithTTF("42", "fonts/DejaVuSans.ttf", 24);
+    const int before = warningCount();
+    auto first = Label::createWithTTF("42", "fonts/no-such-font.ttf", 24);
+    auto second = Label::createWithTTF("42", "fonts/no-such-font.ttf", 24);
+    EXPECT_EQ(warningCount() - before, 1);
+    EXPECT_EQ(first->contentSize(), bundled->contentSize());
+    EXPECT_EQ(second->contentSize(), bundled->contentSize());
+    EXPECT_EQ(first->fontFile(), "fonts/no-such-font.ttf");
+}
+
+TEST(LabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
+    test::Harness h;
+    auto label = Label::createWithTTF("1 2", "fonts/DejaVuSans.ttf", 32);
+    label->setTextColor({10, 200, 30});
+    label->setOpacity(128);
+    test::DrawRecorder r;
+    label->draw(r, Affine::identity());
+    ASSERT_EQ(r.batches.size(), 1u);
+    EXPECT_EQ(r.batches[0].indices.size(), 12u) << "the space has no quad";
+    ASSERT_EQ(r.made.size(), 1u);
+    EXPECT_EQ(r.batches[0].texture, 1u);
+    const float w = label->contentSize().width, hgt = label->contentSize().height;
+    for (const Vertex& v : r.batches[0].vertices) {
+        EXPECT_EQ(v.r, 10);
+        EXPECT_EQ(v.g, 200);
+        EXPECT_EQ(v.a, 128);
+        EXPECT_GE(v.x, -1);
+        EXPECT_LE(v.x, w + 1);
+        EXPECT_GE(v.y, -1);
+        EXPECT_LE(v.y, hgt + 1);
+    }
+    // The atlas is kept: drawing the same glyphs again makes no new texture.
+    label->setString("21");
+    label->draw(r, Affine::identity());
+    EXPECT_EQ(r.made.size(), 1u);
+}
+
+}  // namespace
