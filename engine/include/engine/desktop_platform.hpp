@@ -64,9 +64,10 @@ public:
 
     // Called once the app has finished launching, before the first tick.
     void setAfterLaunch(std::function<void()> fn) { afterLaunch_ = std::move(fn); }
-    // Called before every tick (automation gives the tick's input here) and
-    // after it.
+    // Called before every tick (automation gives the tick's input here); a
+    // quit() from it ends the run before that tick.
     void setBeforeTick(std::function<void()> fn) { beforeTick_ = std::move(fn); }
+    // Called after every tick.
     void setOnTick(std::function<void()> fn) { onTick_ = std::move(fn); }
     void setFastForward(bool on) { config_.fastForward = on; }
     // Writes the next drawn frame to the file as PNG.

@@ -204,6 +204,9 @@ int DesktopPlatform::run(Application& app) {
         while (owed >= kFixedStep && !Director::instance().hasEnded()) {
             if (beforeTick_) {
                 beforeTick_();
+                if (quit_) {
+                    break;
+                }
             }
             Director::instance().tick(kFixedStep);
             if (onTick_) {
