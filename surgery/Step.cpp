@@ -3,6 +3,18 @@
 
 namespace step {
 
+Vec2 Spot::where(const engine::Node* layer) const {
+    if (node == nullptr) {
+        return fixed;
+    }
+    Vec2 p = node->position();
+    const engine::Node* parent = node->parent();
+    if (parent != nullptr && parent != layer) {
+        p = layer->convertToNodeSpace(parent->convertToWorldSpace(p));
+    }
+    return p + fixed;
+}
+
 std::vector<engine::Node*> Target::nodes() const {
     if (pick_) {
         engine::Node* n = pick_();

@@ -55,13 +55,14 @@ private:
     std::function<void(SurgeryLayer&, A...)> fn_;
 };
 
-// A point that is either fixed or read from a node when it is needed.
+// A point that is either fixed or read from a node when it is needed (a
+// node inside another is read where it is drawn in the layer).
 struct Spot {
     Spot() = default;
     Spot(Vec2 p) : fixed(p) {}
     Spot(float x, float y) : fixed(x, y) {}
     Spot(engine::Node* n, Vec2 offset = {}) : node(n), fixed(offset) {}
-    Vec2 where() const { return node ? node->position() + fixed : fixed; }
+    Vec2 where(const engine::Node* layer) const;
 
     engine::Node* node = nullptr;
     Vec2 fixed;  // the point, or the offset from the node's position

@@ -271,8 +271,8 @@ void SurgeryLayer::showHint(const Step& row) {
     if (row.hintBy) {
         row.hintBy(*this);
     } else if (const auto* move = std::get_if<step::Move>(&row.hint)) {
-        Gen.SetMoveInstruction(this, move->from.where(), move->to.where(), 0.0f);
+        Gen.SetMoveInstruction(this, move->from.where(this), move->to.where(this), 0.0f);
     } else if (const auto* tap = std::get_if<step::Tap>(&row.hint)) {
-        Gen.SetScaleInstruction(this, tap->at.where(), 0.0f);
+        Gen.SetScaleInstruction(this, tap->at.where(this), 0.0f);
     }
 }
