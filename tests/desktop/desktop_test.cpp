@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <vector>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +135,19 @@ TEST_F(DesktopWindow, TitleScreenHasItsPlayButtonInPlace) {
     // its sway turns it a few degrees, which the middle of the picture barely feels.
     const float top = 100 + 0.8f * 610, bottom = 100 + 0.8f * (610 - 240);
     EXPECT_GT(artMatch(*shot, "ZEL_110620_MS_PlayBtn.png", onScreen(515, bottom, 755, top)), 0.7);
+    // The same picture where the chair stands does not match: the sampling tells screens apart.
+    EXPECT_LT(artMatch(*shot, "ZEL_110620_MS_PlayBtn.png", onScreen(60, bottom, 300, top)), 0.3);
+}
+
+TEST_F(DesktopWindow, SurgeryOneOpensWithTheThermometerInTheTray) {
+    // 3 s in, the icon has come into the tray and the hint hand points away from it, upwards.
+    const auto shot = screenshot("surgery1_stage1", 3.0, "--start 1");
+    ASSERT_TRUE(shot.has_value());
+    expectDrawn(*shot);
+    // 140 x 140 at the tray point (350, 100) of a layer squeezed to 0.8 in y above y = 100.
+    EXPECT_GT(artMatch(*shot, "ZEL_110620_S1TharmP.png",
+                       onScreen(280, 100 + 0.8f * 30, 420, 100 + 0.8f * 170)),
+              0.7);
 }
 
 }  // namespace
