@@ -36,8 +36,8 @@ std::optional<engine::Image> screenshot(const std::string& name, double at,
     const fs::path png = fs::path(LS_SCREENSHOT_DIR) / (name + ".png");
     fs::remove(png);
     const std::string command =
-        "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' '" LS_GAME_BINARY
-        "' --mute --seed 1 " +
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' "
+        "'" LS_GAME_BINARY "' --mute --seed 1 " +
         extra + " --screenshot '" + png.string() + "' --until " + std::to_string(at) + " > '" +
         png.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());

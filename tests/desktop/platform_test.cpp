@@ -1,0 +1,182 @@
+// The desktop platform run on SDL's offscreen driver, fed with the SDL events
+// a player's mouse, keyboard and window manager would send: what the game
+// receives, and when it is sent to the background and back.
+#include <engine/application.hpp>
+#include <engine/desktop_platform.hpp>
+#include <engine/director.hpp>
+#include <engine/input.hpp>
+#include <engine/layer.hpp>
+#include <engine/log.hpp>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Director;
+
+// An app with one full-screen layer that writes down every touch and key.
+class RecordingApp : public engine::Application {
+public:
+    std::vector<std::string> events;
+    int backgrounds = 0, foregrounds = 0;
+
+    bool didFinishLaunching() override {
+        auto& director = Director::instance();
+        director.setView(engine::Platform::current()->createView("test"));
+        director.view()->setDesignResolution({768, 1024}, engine::ResolutionPolicy::ExactFit);
+        auto scene = engine::Scene::create();
+        auto layer = std::make_unique<engine::Layer>();
+        layer->init();
+        auto note = [this](const char* what, const engine::Touch& t) {
+            events.push_back(std::string(what) + " " + std::to_string(t.id) + " " +
+                             std::to_string(int(t.location.x)) + "," +
+                             std::to_string(int(t.location.y)));
+        };
+        layer->addTouchListener({[note](const engine::Touch& t) { return note("began", t), true; },
+                                 [note](const engine::Touch& t) { note("moved", t); },
+                                 [note](const engine::Touch& t) { note("ended", t); },
+                                 {},
+                                 true});
+        layer->addKeyListener(
+            {[this](int key) { events.push_back("pressed " + std::to_string(key)); },
+             [this](int key) { events.push_back("released " + std::to_string(key)); }});
+        scene->addChild(std::move(layer));
+        director.runWithScene(std::move(scene));
+        return true;
+    }
+    void didEnterBackground() override {
+        ++backgrounds;
+        Director::instance().stopAnimation();
+    }
+    void willEnterForeground() override {
+        ++foregrounds;
+        Director::instance().startAnimation();
+    }
+};
+
+class DesktopPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Director::instance().reset();
+        engine::setWarningsQuiet(true);
+    }
+
+    // Runs in fast forward, one tick a frame; `script` maps a frame number to
+    // what happens before that frame's tick.
+    int run(std::map<int, std::function<void(engine::DesktopPlatform&)>> script, int frames) {
+        engine::DesktopConfig config;
+        config.mute = true;
+        config.fastForward = true;
+        engine::DesktopPlatform platform(config);
+        int frame = 0;
+        platform.setBeforeTick([&] {
+            if (auto it = script.find(frame); it != script.end()) {
+                it->second(platform);
+            }
+            if (++frame > frames) {
+                platform.quit();
+            }
+        });
+        return platform.run(app_);
+    }
+
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+    static void key(Uint32 type, SDL_Keycode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        push(e);
+    }
+    static void window(SDL_WindowEventID what, int w = 0, int h = 0) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        e.window.data1 = w;
+        e.window.data2 = h;
+        push(e);
+    }
+
+    RecordingApp app_;
+};
+
+TEST_F(DesktopPlatformTest, MouseIsTouchZeroInDesignSpaceAndEscapeOrBackspaceIsTheBackKey) {
+    const int status = run({{2,
+                             [](auto&) {
+                                 mouse(SDL_MOUSEBUTTONDOWN, 270, 480);  // the middle of 540 x 960
+                                 mouse(SDL_MOUSEMOTION, 0, 960);
+                                 mouse(SDL_MOUSEBUTTONUP, 0, 960);
+                                 mouse(SDL_MOUSEMOTION, 100, 100);  // no button: not a touch
+                                 key(SDL_KEYDOWN, SDLK_ESCAPE);
+                                 key(SDL_KEYUP, SDLK_ESCAPE);
+                                 key(SDL_KEYUP, SDLK_BACKSPACE);
+                                 key(SDL_KEYUP, SDLK_a);
+                             }}},
+                           5);
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> want = {"began 0 384,512", "moved 0 0,0", "ended 0 0,0",
+                                           "pressed 6",       "released 6",  "released 6"};
+    EXPECT_EQ(app_.events, want);
+}
+
+TEST_F(DesktopPlatformTest, GameTimeAdvancesInWholeFixedTicks) {
+    run({}, 30);
+    EXPECT_EQ(Director::instance().frames(), 30u);
+    EXPECT_NEAR(Director::instance().time(), 30 * engine::kFixedStep, 1e-9);
+}
+
+TEST_F(DesktopPlatformTest, ACardKeepsTheAppInTheBackgroundUntilAClickClosesIt) {
+    double timeWithCard = 0;
+    run({{3, [](auto& p) { p.showCard("Advert", "stand-in"); }},
+         {10,
+          [&](auto& p) {
+              EXPECT_TRUE(p.isCardShown());
+              EXPECT_EQ(app_.backgrounds, 1);
+              timeWithCard = Director::instance().time();
+              mouse(SDL_MOUSEBUTTONDOWN, 270, 480);  // closes the card, reaches no listener
+              mouse(SDL_MOUSEBUTTONUP, 270, 480);
+          }},
+         {12, [](auto& p) { EXPECT_FALSE(p.isCardShown()); }}},
+        15);
+    EXPECT_EQ(app_.backgrounds, 1);
+    EXPECT_EQ(app_.foregrounds, 1);
+    // Frozen from the card's frame to the click: only the frames before and after count.
+    EXPECT_NEAR(timeWithCard, 4 * engine::kFixedStep, 1e-9);
+    EXPECT_TRUE(app_.events.empty()) << app_.events.front();
+}
+
+TEST_F(DesktopPlatformTest, MinimisingSendsTheAppToTheBackgroundAndResizingResizesTheView) {
+    run({{2, [](auto&) { window(SDL_WINDOWEVENT_MINIMIZED); }},
+         {4,
+          [&](auto&) {
+              EXPECT_EQ(app_.backgrounds, 1);
+              window(SDL_WINDOWEVENT_RESTORED);
+              window(SDL_WINDOWEVENT_SIZE_CHANGED, 1080, 1920);
+          }}},
+        6);
+    EXPECT_EQ(app_.backgrounds, 1);
+    EXPECT_EQ(app_.foregrounds, 1);
+    EXPECT_EQ(Director::instance().view()->frameSize(), engine::Size(1080, 1920));
+}
+
+}  // namespace
