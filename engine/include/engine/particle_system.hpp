@@ -18,6 +18,8 @@ enum class PositionType {
     Grouped,   // particles move with the emitter, no world offset
 };
 
+struct ParticleConfig;
+
 class ParticleSystem : public Node {
 public:
     static std::unique_ptr<ParticleSystem> create(std::string plistFile);
@@ -38,13 +40,13 @@ public:
     void draw(Renderer& renderer, const Affine& world) override;
 
 private:
-    struct Config;
     struct State;
     ParticleSystem();
+    TextureId texture(Renderer& renderer) const;
     std::string file_;
     PositionType positionType_ = PositionType::Free;
     bool autoRemove_ = true;
-    std::shared_ptr<const Config> config_;
+    std::shared_ptr<const ParticleConfig> config_;
     std::unique_ptr<State> state_;
 };
 
