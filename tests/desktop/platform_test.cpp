@@ -139,6 +139,30 @@ TEST_F(DesktopPlatformTest, MouseIsTouchZeroInDesignSpaceAndEscapeOrBackspaceIsT
     EXPECT_EQ(app_.events, want);
 }
 
+TEST_F(DesktopPlatformTest, FingersAreFurtherTouchesEachWithItsOwnId) {
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;  // 0..1 across the window
+        e.tfinger.y = y;
+        push(e);
+    };
+    run({{2,
+          [&](auto&) {
+              finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f);
+              finger(SDL_FINGERDOWN, 99, 0.0f, 1.0f);
+              finger(SDL_FINGERUP, 77, 0.5f, 0.5f);
+              finger(SDL_FINGERMOTION, 99, 1.0f, 1.0f);
+              finger(SDL_FINGERUP, 99, 1.0f, 1.0f);
+              finger(SDL_FINGERMOTION, 99, 0.5f, 0.5f);  // lifted: nothing
+          }}},
+        5);
+    const std::vector<std::string> want = {"began 1 384,512", "began 2 0,0", "ended 1 384,512",
+                                           "moved 2 768,0", "ended 2 768,0"};
+    EXPECT_EQ(app_.events, want);
+}
+
 TEST_F(DesktopPlatformTest, GameTimeAdvancesInWholeFixedTicks) {
     run({}, 30);
     EXPECT_EQ(Director::instance().frames(), 30u);
