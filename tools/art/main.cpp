@@ -8,8 +8,10 @@
 #include "contact_sheet.hpp"
 #include "styles.hpp"
 
+#include <cairo.h>
 #include <chrono>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
 #include <fstream>
 #include <iostream>
 #include <vector>
@@ -60,20 +62,8 @@ bool readCatalog(const fs::path& where, std::vector<Entry>& entries) {
     return ok;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Options options;
-    if (!readOptions(argc, argv, options)) {
-        std::cerr << "usage: little-surgeon-art --catalog <file or folder> --out <folder>"
-                     " [--project <asset folder>] [--sheet <png>]\n";
-        return 2;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<Entry> entries;
-    if (!readCatalog(options.catalog, entries)) {
-        return 1;
-    }
+// Draws every image, adds it to the sheet and writes it; the count of failures.
+int drawAll(const std::vector<Entry>& entries, const Options& options) {
     art::Library lib;
     lib.project = options.project;
     int imageCount = 0;
@@ -111,10 +101,31 @@ int main(int argc, char** argv) {
         std::cerr << options.sheet.string() << ": cannot be written\n";
         ++failures;
     }
+    std::cout << "placeholder art: " << imageCount - failures << " of " << imageCount << " images";
+    return failures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!readOptions(argc, argv, options)) {
+        std::cerr << "usage: little-surgeon-art --catalog <file or folder> --out <folder>"
+                     " [--project <asset folder>] [--sheet <png>]\n";
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<Entry> entries;
+    if (!readCatalog(options.catalog, entries)) {
+        return 1;
+    }
+    const int failures = drawAll(entries, options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    std::cout << "placeholder art: " << imageCount - failures << " of " << imageCount
-              << " images in " << ms << " ms\n";
+    std::cout << " in " << ms << " ms\n";
+    // Font caches would otherwise stay until exit and read as leaks.
+    cairo_debug_reset_static_data();
+    FcFini();
     return failures == 0 ? 0 : 1;
 }
