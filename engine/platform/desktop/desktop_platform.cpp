@@ -68,6 +68,10 @@ DesktopPlatform::DesktopPlatform(DesktopConfig config)
     : config_(std::move(config)), sdl_(std::make_unique<Sdl>()) {}
 
 DesktopPlatform::~DesktopPlatform() {
+    if (sdl_->window) {
+        // SDL_mixer must close before SDL does; the director outlives this platform.
+        Director::instance().setAudio(std::make_unique<RecordingAudio>());
+    }
     if (sdl_->renderer) {
         sdl_->overlay.releaseTextures(*sdl_->renderer);
         sdl_->renderer.reset();
