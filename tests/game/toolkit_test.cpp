@@ -297,6 +297,8 @@ TEST_F(Toolkit, LabelsAndSkeletonsTakeWhatTheyAreGiven) {
     EXPECT_EQ(label->textColor(), (engine::Color3B{255, 0, 0}));
     EXPECT_EQ(label->localZOrder(), 6);
     expectAt(label, {200, 300});
+    // Read-outs are placed by their middle.
+    EXPECT_EQ(label->anchorPoint(), (Vec2{0.5f, 0.5f}));
 
     engine::SkeletonAnimation* skeleton =
         Gen.GetSkeletonAnimation(parent, 0.7f, "Girl", {384, 500}, "idle");
