@@ -187,13 +187,7 @@ TEST_F(MainScreenTest, BackKeyEndsTheAppEvenWhileArriving) {
 
 TEST_F(MainScreenTest, ReportsItselfAndQueuesTheCharactersFidget) {
     ASSERT_NE(show<MainScreen>(), nullptr);
-    std::vector<std::string> events;
-    for (const auto& call : host().calls()) {
-        if (call.method == "fribase_event") {
-            events.push_back(call.args.empty() ? "" : call.args[0]);
-        }
-    }
-    EXPECT_EQ(events, std::vector<std::string>{"MainScreen"});
+    EXPECT_EQ(analyticsEvents(), std::vector<std::string>{"MainScreen"});
 
     auto* character = find<engine::SkeletonAnimation>("character");
     ASSERT_NE(character, nullptr);

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace screentest {
 
@@ -84,12 +85,28 @@ protected:
             return change;
         }
         change.at = sinceShown();
-        const double fadeStart = now();
-        while (director().isInTransition() && now() < until) {
+        change.fade = finishFade();
+        return change;
+    }
+
+    // Steps through the fade that runs now; how long it took.
+    double finishFade() {
+        const double start = now();
+        while (director().isInTransition() && now() < start + 12) {
             harness().step();
         }
-        change.fade = now() - fadeStart;
-        return change;
+        return now() - start;
+    }
+
+    // The analytics events reported so far, in order.
+    std::vector<std::string> analyticsEvents() {
+        std::vector<std::string> events;
+        for (const auto& call : host().calls()) {
+            if (call.method == "fribase_event") {
+                events.push_back(call.args.empty() ? "" : call.args[0]);
+            }
+        }
+        return events;
     }
 
     // A fade started inside a tick starts counting on the next one.
