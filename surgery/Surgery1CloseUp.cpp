@@ -304,8 +304,10 @@ void Surgery1::stitchTap() {
     needleTool->run(seq(moveBy(0.5, by), call([this, upper, row, c] {
                             if (c < kStitches) {
                                 stitchIndex = c + 1;
-                                scheduleSetAllTouch(0.5f);
-                                needleTool->run(moveTo(0.5, row[c]->position()));
+                                // Input opens as the needle lands on the next
+                                // stitch, where the lower row's hint points.
+                                needleTool->run(seq(moveTo(0.5, row[c]->position()),
+                                                    call([this] { scheduleSetAllTouch(0); })));
                                 return;
                             }
                             stitchIndex = 1;
@@ -325,7 +327,10 @@ void Surgery1::stitchTap() {
 }
 
 void Surgery1::lowerStitchHint() {
-    Gen.SetScaleInstruction(this, lowerStitches[stitchIndex - 1]->position(), 0.0f);
+    // The needle hangs from the stitch it rests on, so that point is the very
+    // top edge of its box; the hand points a touch below it, inside the needle.
+    const Vec2 stitch = lowerStitches[stitchIndex - 1]->position();
+    Gen.SetScaleInstruction(this, stitch - Vec2{0, 2}, 0.0f);
 }
 
 void Surgery1::laserRub(Node* cut) {

@@ -210,6 +210,7 @@ TEST_F(SurgeryTest, InjectionLeavesNoSyringeInTheTray) {
     playUntil(10);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(s()->filledSyringeIcon->isVisible());
+    tick(0.1);
     EXPECT_LT(s()->syringeIcon->position().y, 0);  // it left downwards
     EXPECT_EQ(s()->glassIcon->position(), kTrayPoint);
     EXPECT_EQ(s()->lip->imageFile(), "ZEL_110620_S1Char2Lip4.png");
@@ -234,13 +235,14 @@ TEST_F(SurgeryTest, LevelButtonOpensThePopupOnceAndRearmsAfterReturn) {
     }
     EXPECT_EQ(pauses, 1);
 
+    // The button re-arms only once the surgery runs again.
+    tick(1.0);
+    auto* surgery = dynamic_cast<Surgery1*>(director.sceneStack().front()->children().front());
+    ASSERT_NE(surgery, nullptr);
+    EXPECT_EQ(surgery->levelButton->opacity(), 254);
     director.popScene();
-    tick(0.1);
-    Surgery1* layer = s();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->levelButton->opacity() < 255, true);
-    tick(0.2);
-    EXPECT_EQ(layer->levelButton->opacity(), 255);
+    tick(0.25);
+    EXPECT_EQ(surgery->levelButton->opacity(), 255);
     tap(levelButton);
     tick(0.8);
     EXPECT_EQ(director.sceneStack().size(), 2u);

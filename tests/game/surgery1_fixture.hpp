@@ -26,6 +26,8 @@ protected:
         GameTest::SetUp();
         h.emplace();
         host().install(engine::Director::instance().host());
+        // The view and design size first: a surgery reads them while it is built.
+        h->showScene(engine::Scene::create());
         IPhone5 = true;  // as after start-up
     }
     void TearDown() override {
@@ -59,15 +61,20 @@ public:
     }
 
     HintSprite* hint() {
-        return s() ? dynamic_cast<HintSprite*>(s()->childByTag(kHintTag)) : nullptr;
+        engine::Layer* layer = h->runningLayer();
+        return layer ? dynamic_cast<HintSprite*>(layer->childByTag(kHintTag)) : nullptr;
     }
     int played(const std::string& file) { return h->audio().timesPlayed(file); }
 
-    // Runs time until step input opens (or `limit` seconds pass).
-    bool waitOpen(double limit = 30) {
+    // Runs time until step input opens, or the stage changes while in `stage`
+    // (a result stage never opens), or `limit` seconds pass.
+    bool waitOpen(double limit = 30, int stage = 0) {
         for (double t = 0; t < limit; t += engine::kFixedStep) {
             if (s() != nullptr && !s()->toolHeld &&
                 !engine::Director::instance().isInTransition()) {
+                return true;
+            }
+            if (stage != 0 && RSCENENO != stage) {
                 return true;
             }
             h->step();
@@ -109,7 +116,9 @@ public:
     // Plays steps until RSCENENO leaves `stage`.
     void playStage(int stage) {
         for (int guard = 0; guard < 80 && RSCENENO == stage; ++guard) {
-            ASSERT_TRUE(waitOpen()) << "stage " << stage << " never opened input";
+            ASSERT_TRUE(waitOpen(30, stage))
+                << "stage " << stage << " never opened input after step "
+                << (s() && s()->nextStep() ? s()->nextStep()->number : -1);
             if (RSCENENO != stage) {
                 break;
             }
@@ -118,7 +127,8 @@ public:
                 return;
             }
         }
-        EXPECT_NE(RSCENENO, stage) << "stage " << stage << " did not finish";
+        EXPECT_NE(RSCENENO, stage) << "stage " << stage << " did not finish; stuck at step "
+                                   << (s() && s()->nextStep() ? s()->nextStep()->number : -1);
         tick(1.5);  // past the fade into the next stage
     }
 
@@ -131,7 +141,8 @@ public:
             }
             playStep();
         }
-        FAIL() << "step " << number << " never came";
+        FAIL() << "step " << number << " never came; stuck at step "
+               << (s() && s()->nextStep() ? s()->nextStep()->number : -1);
     }
 
     std::optional<Harness> h;

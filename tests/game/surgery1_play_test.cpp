@@ -3,6 +3,8 @@
 #include "screens/LoadingScreen.hpp"
 #include "tests/game/surgery1_fixture.hpp"
 
+#include <algorithm>
+
 namespace surgerytest {
 namespace {
 
@@ -28,8 +30,13 @@ TEST_P(Surgery1Play, FromTheCheckUpToTheNextButton) {
     // The result: the celebration, then Next leads on to level 2.
     ASSERT_NE(s(), nullptr);
     tick(1.0);
-    EXPECT_EQ(played("Level Complete particle.mp3"), 1);
-    EXPECT_EQ(played("vac_snd_8.mp3") + played("vac_snd_9.mp3"), 1);
+    // The cheer comes just before the celebration's own sound.
+    const std::vector<std::string> effects = effectsPlayed();
+    const auto party = std::find(effects.begin(), effects.end(), "Level Complete particle.mp3");
+    ASSERT_NE(party, effects.end());
+    ASSERT_NE(party, effects.begin());
+    EXPECT_TRUE(party[-1] == "vac_snd_8.mp3" || party[-1] == "vac_snd_9.mp3") << party[-1];
+    EXPECT_EQ(std::count(effects.begin(), effects.end(), "Level Complete particle.mp3"), 1);
     EXPECT_EQ(s()->nextButton->position(), (Vec2{700, 1070}));
     tap({700, 1070});
     EXPECT_EQ(LEVELNO, 2);
