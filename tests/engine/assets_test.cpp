@@ -13,6 +13,10 @@
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
 
 namespace fs = std::filesystem;
 using engine::Assets;
@@ -212,6 +216,37 @@ TEST_F(AssetsTest, FolderCatalogMergesItsFilesAndKeepsTheFirstOfTwins) {
     EXPECT_EQ(Size(1, 2), assets().imageSize("Same.png"));
     EXPECT_EQ(Size(5, 6), assets().imageSize("Other.png"));
     EXPECT_TRUE(assets().loadCatalog(root_ / "cat/a.json"));  // read once, not twice
+}
+
+// The renderer draws a texture over the box the catalog gave, so a
+// placeholder drawn at any other size would come out stretched.
+TEST(GeneratedPlaceholders, EveryCataloguedImageIsDrawnAtItsCataloguedSize) {
+    const fs::path drawn = fs::path(LS_GENERATED_DIR) / "placeholders";
+    if (!fs::exists(drawn)) {
+        GTEST_SKIP() << "no placeholders drawn yet: build the placeholder_art target";
+    }
+    auto& a = Assets::instance();
+    a.reset();
+    ASSERT_TRUE(a.loadCatalog(fs::path(LS_PROJECT_ASSET_DIR) / "catalog"));
+    std::string wrong;
+    int images = 0;
+    for (const auto& name : a.cataloguedNames()) {
+        if (!name.ends_with(".png")) {
+            continue;
+        }
+        ++images;
+        int w = 0, h = 0, n = 0;
+        const Size want = a.imageSize(name);
+        if (stbi_info((drawn / name).string().c_str(), &w, &h, &n) == 0) {
+            wrong += "  " + name + ": not drawn\n";
+        } else if (Size(static_cast<float>(w), static_cast<float>(h)) != want) {
+            wrong += "  " + name + ": " + std::to_string(w) + " x " + std::to_string(h) + "\n";
+        }
+    }
+    a.reset();
+    a.setupDefaults();
+    EXPECT_GT(images, 0);
+    EXPECT_TRUE(wrong.empty()) << wrong;
 }
 
 }  // namespace
