@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct SkeletonAsset;
+
 class SkeletonAnimation : public Node {
 public:
     static std::unique_ptr<SkeletonAnimation> create(std::string jsonFile, std::string atlasFile,
@@ -30,10 +32,9 @@ public:
     void draw(Renderer& renderer, const Affine& world) override;
 
 private:
-    struct Data;
     struct State;
     SkeletonAnimation();
-    std::shared_ptr<const Data> data_;
+    std::shared_ptr<const SkeletonAsset> data_;
     std::unique_ptr<State> state_;
 };
 
