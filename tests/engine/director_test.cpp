@@ -118,6 +118,7 @@ TEST_P(SceneChangeInsideFrame, OldSceneLivesUntilTheFrameHasFinishedWithIt) {
 
     Scene* next = nullptr;
     int changes = 0;
+    float selfX = 0;
     auto change = [&] {
         auto scene = Scene::create();
         next = scene.get();
@@ -134,6 +135,7 @@ TEST_P(SceneChangeInsideFrame, OldSceneLivesUntilTheFrameHasFinishedWithIt) {
         }
         ++changes;
         self->setPosition(self->name() == "self" ? 1.0f : 2.0f, 0);
+        selfX = self->position().x;
     };
     switch (c.trigger) {
         case Trigger::ActionCallback:
@@ -157,7 +159,7 @@ TEST_P(SceneChangeInsideFrame, OldSceneLivesUntilTheFrameHasFinishedWithIt) {
 
     ASSERT_EQ(changes, 1);
     EXPECT_EQ(d.runningScene(), next);
-    EXPECT_EQ(self->position().x, 1.0f);
+    EXPECT_EQ(selfX, 1.0f);
     switch (c.change) {
         case Change::Replace:
             EXPECT_TRUE(*oldGone);
@@ -227,7 +229,7 @@ TEST_F(DirectorTest, FadeCoversOldSceneThenRevealsNewOneWithInputOff) {
         EXPECT_NEAR(d.coverOpacity(), s.cover, 1e-3);
         EXPECT_EQ(*oldGone, !s.inTransition);
         NullRenderer r;
-        const int oldBefore = oldProbe->draws;
+        const int oldBefore = *oldGone ? 0 : oldProbe->draws;
         const int newBefore = newProbe->draws;
         d.draw(r);
         EXPECT_EQ(newProbe->draws - newBefore, s.incomingDrawn ? 1 : 0);
