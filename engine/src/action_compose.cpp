@@ -15,12 +15,18 @@
 namespace engine {
 namespace {
 
-// Stops the children too, so a callback inside that stops its node's
-// actions stops every level of the composite at once.
+// A composite's stop() stops its children too, so a callback inside that
+// stops its node's actions stops every level at once; each level checks
+// target_ after every child and goes no further once stopped.
 class Composite : public FiniteAction {
 public:
     using FiniteAction::FiniteAction;
     void update(float t) override { updateAt(t); }
+
+protected:
+    // Every path that ends an action hands on exactly 1; an ease may pass
+    // more than 1 on the way (overshoot), which is not the end.
+    static bool isEnd(double t) { return t == 1.0; }
 };
 
 class Sequence final : public Composite {
@@ -46,20 +52,27 @@ public:
         Composite::stop();
     }
     void updateAt(double t) override {
-        const double now = t >= 1 ? duration_ : t * duration_;
+        const bool atEnd = isEnd(t);
+        const double now = atEnd ? duration_ : t * duration_;
         while (target_ && current_ < actions_.size()) {
             FiniteAction& a = *actions_[current_];
             if (!currentStarted_) {
                 a.start(target_);
                 currentStarted_ = true;
             }
-            if (t >= 1 || reachedTime(now, ends_[current_])) {
+            // Past the end but not at it is an ease overshooting: the last
+            // child follows it instead of finishing.
+            const bool overshootingLast =
+                t > 1 && current_ + 1 == actions_.size() && a.duration() > 0;
+            if (atEnd || (reachedTime(now, ends_[current_]) && !overshootingLast)) {
                 a.updateAt(1);
                 ++current_;
                 currentStarted_ = false;
                 continue;
             }
-            a.updateAt((now - (ends_[current_] - a.duration())) / a.duration());
+            // A child reached a hair early starts at 0, not a hair before it.
+            const double into = now - (ends_[current_] - a.duration());
+            a.updateAt((current_ > 0 ? std::max(0.0, into) : into) / a.duration());
             break;
         }
     }
@@ -100,7 +113,8 @@ public:
         Composite::stop();
     }
     void updateAt(double t) override {
-        const double now = t >= 1 ? duration_ : t * duration_;
+        const bool atEnd = isEnd(t);
+        const double now = atEnd ? duration_ : t * duration_;
         for (Child& c : children_) {
             if (!target_) {
                 return;
@@ -109,12 +123,13 @@ public:
                 continue;
             }
             const double d = c.action->duration();
-            if (t >= 1 || (d < duration_ && reachedTime(now, d))) {
+            if (d > 0 && d >= duration_) {
+                // As long as the spawn itself: it follows an ease's overshoot.
+                c.finished = atEnd;
+                c.action->updateAt(t);
+            } else if (atEnd || reachedTime(now, d)) {
                 c.finished = true;
                 c.action->updateAt(1);
-            } else if (d >= duration_) {
-                // As long as the spawn itself: it follows an ease's overshoot.
-                c.action->updateAt(t);
             } else {
                 c.action->updateAt(now / d);
             }
@@ -153,10 +168,14 @@ public:
     }
     void updateAt(double t) override {
         const double d = inner_->duration();
-        const double now = t >= 1 ? duration_ : t * duration_;
+        const bool atEnd = isEnd(t);
+        const double now = atEnd ? duration_ : t * duration_;
         while (target_ && loop_ < times_) {
-            if (d > 0 && t < 1 && !reachedTime(now, d * static_cast<double>(loop_ + 1))) {
-                inner_->updateAt((now - d * static_cast<double>(loop_)) / d);
+            const bool last = loop_ + 1 == times_;
+            if (d > 0 && !atEnd &&
+                (last || !reachedTime(now, d * static_cast<double>(loop_ + 1)))) {
+                const double into = now - d * static_cast<double>(loop_);
+                inner_->updateAt((loop_ > 0 ? std::max(0.0, into) : into) / d);
                 return;
             }
             inner_->updateAt(1);

@@ -260,13 +260,20 @@ const MoveCase kMoves[] = {
      },
      {0.5},
      {108.7697f, 0}},
-    {"eased spawn follows the curve",
+    {"eased sequence overshoots in its last move",
      {0, 0},
      [] {
-         return easeBackIn(spawn(moveBy(1, {100, 0}), moveBy(1, {0, 100})));
+         return easeBackOut(seq(moveBy(0.5, {50, 0}), moveBy(0.5, {50, 0})));
      },
      {0.5},
-     {-8.7698f, -8.7698f}},
+     {108.7697f, 0}},
+    {"eased spawn follows the overshoot",
+     {0, 0},
+     [] {
+         return easeBackOut(spawn(moveBy(1, {100, 0}), moveBy(1, {0, 100})));
+     },
+     {0.5},
+     {108.7697f, 108.7697f}},
 };
 
 TEST_F(ActionTest, MovesAndJumps) {
@@ -280,6 +287,23 @@ TEST_F(ActionTest, MovesAndJumps) {
         EXPECT_NEAR(n->position().x, c.expected.x, 1e-3) << c.name;
         EXPECT_NEAR(n->position().y, c.expected.y, 1e-3) << c.name;
     }
+}
+
+// The tick that ends a delay lands a hair past it in floating point; the move
+// after it must start from exactly where the node stands.
+TEST_F(ActionTest, ChildReachedOnATickStartsExactlyAtItsBeginning) {
+    auto afterDelay = Node::create();
+    afterDelay->run(seq(delay(0.2), moveBy(0.2, {20, 0})));
+    auto secondLoop = Node::create();
+    secondLoop->run(repeat(seq(moveBy(0.2, {20, 0}), moveBy(0.2, {-20, 0})), 2));
+    for (int i = 0; i < 12; ++i) {
+        afterDelay->stepActions(1.0 / 60);
+    }
+    for (int i = 0; i < 24; ++i) {
+        secondLoop->stepActions(1.0 / 60);
+    }
+    EXPECT_EQ(afterDelay->position().x, 0);
+    EXPECT_EQ(secondLoop->position().x, 0);
 }
 
 // Two relative moves at once add up instead of fighting over the position.

@@ -149,6 +149,21 @@ TEST_F(NodeTest, DrawOrderByZThenArrival) {
     EXPECT_EQ(drawn, (std::vector<std::string>{"b", "parent", "c", "a", "d"}));
 }
 
+// Enough siblings that a sort which is not stable would shuffle equal z.
+TEST_F(NodeTest, EqualZKeepsArrivalOrderAmongManySiblings) {
+    auto parent = Node::create();
+    std::vector<Node*> byZ[3];
+    for (int i = 0; i < 120; ++i) {
+        const int z = (i * 7) % 3 - 1;
+        byZ[z + 1].push_back(parent->addChild(Node::create(), z));
+    }
+    std::vector<Node*> expected;
+    for (const auto& group : byZ) {
+        expected.insert(expected.end(), group.begin(), group.end());
+    }
+    EXPECT_EQ(parent->children(), expected);
+}
+
 TEST_F(NodeTest, LookUpsByTagAndName) {
     auto root = Node::create();
     Node* late = root->addChild(Node::create(), 5);
