@@ -221,7 +221,7 @@ TextureId ParticleSystem::texture(Renderer& renderer) const {
             return renderer.imageTexture(c.textureFile);
         }
         if (!c.image) {
-            warnOnce("particle-image-missing:" + c.textureFile,
+            warnOnce("particle-image-missing:" + file_ + ":" + c.textureFile,
                      "particle image \"" + c.textureFile + "\" (named by " + file_ +
                          ") not found; drawing plain discs");
         }
