@@ -96,7 +96,9 @@ public:
     bool isAnimating() const { return animating_; }
     void end() { ended_ = true; }
     bool hasEnded() const { return ended_; }
-    // Draws the active scenes and the transition cover.
+    // Draws the running scene (a scene under a pushed one is not drawn);
+    // during a fade, the outgoing scene until the midpoint, the incoming one
+    // from it, and the cover over either.
     void draw(Renderer& renderer);
 
     // --- services -------------------------------------------------------------------
