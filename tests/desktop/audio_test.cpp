@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 class MixerAudio : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "mixer_audio_art";
+        // One folder per test: ctest runs the tests side by side.
+        dir_ = fs::path(::testing::TempDir()) /
+               (std::string("mixer_audio_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         engine::Assets::instance().reset();

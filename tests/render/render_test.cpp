@@ -68,13 +68,19 @@ protected:
     // Ends the frame and reads it back through a screenshot, top row first.
     engine::Image finish() {
         renderer_->endFrame();
-        const auto file = std::filesystem::path(::testing::TempDir()) / "render_test.png";
+        // One file per test: ctest runs the tests side by side.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const auto file = std::filesystem::path(::testing::TempDir()) /
+                          (std::string("render_") + test->name() + ".png");
         EXPECT_TRUE(renderer_->writeScreenshot(file));
         std::ifstream in(file, std::ios::binary);
         std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         auto image = engine::decodeImage(bytes);
-        EXPECT_TRUE(image.has_value());
-        return image.value_or(engine::Image{});
+        if (!image || image->width != kSide || image->height != kSide) {
+            ADD_FAILURE() << "the screenshot does not read back as " << kSide << " x " << kSide;
+            return engine::placeholderImage();  // keeps the pixel reads in bounds
+        }
+        return *image;
     }
 
     static Pixel at(const engine::Image& image, int x, int y) {
@@ -97,7 +103,6 @@ TEST_F(RenderTest, DesignSpaceIsStretchedOverTheDrawableWithYUp) {
     renderer_->beginFrame(kSide, kSide, kDesign);
     quad(0, 0, 0, 384, 512, {255, 0, 0, 255});  // the lower-left quarter
     const auto image = finish();
-    ASSERT_EQ(image.width, kSide);
     expectPixel(at(image, 4, kSide - 4), {255, 0, 0}, "lower left");
     expectPixel(at(image, 4, 4), {0, 0, 0}, "upper left");
     expectPixel(at(image, kSide - 4, kSide - 4), {0, 0, 0}, "lower right");
