@@ -131,4 +131,49 @@ TEST_F(HeadlessTest, BackgroundStopsTheClockUntilForeground) {
     d.reset();
 }
 
+// Game tests lean on the harness's gestures being what a finger does.
+TEST_F(HeadlessTest, HarnessDragMovesOncePerFrameAlongTheLine) {
+    h.showScene(Scene::create());
+    auto owner = std::make_unique<Layer>();
+    owner->init();
+    Layer* layer = d.runningScene()->addChild(std::move(owner));
+    layer->setScale(0.8f);
+    Node* target = layer->addChild(Node::create());
+    target->setName("target");
+    EXPECT_EQ(h.find("target"), target);
+    EXPECT_EQ(h.find("nothing"), nullptr);
+
+    struct Seen {
+        char what;
+        Vec2 at;
+        std::uint64_t frame;
+    };
+    std::vector<Seen> seen;
+    auto note = [&](char what) {
+        return [&, what](const Touch& t) {
+            seen.push_back({what, layer->convertToNodeSpace(t.location), d.frames()});
+        };
+    };
+    layer->addTouchListener({.onBegan =
+                                 [&](const Touch& t) {
+                                     note('b')(t);
+                                     return true;
+                                 },
+                             .onMoved = note('m'),
+                             .onEnded = note('e')});
+    h.drag({100, 100}, {400, 700}, 0.5);
+    ASSERT_EQ(seen.size(), 32u);
+    EXPECT_EQ(seen.front().what, 'b');
+    EXPECT_EQ(seen.back().what, 'e');
+    EXPECT_EQ(d.frames(), 30u);
+    for (std::size_t i = 1; i <= 30; ++i) {
+        EXPECT_EQ(seen[i].what, 'm');
+        EXPECT_EQ(seen[i].frame, i) << "one move after each tick";
+        EXPECT_NEAR(seen[i].at.x, 100 + 300 * i / 30.0, 0.05);
+        EXPECT_NEAR(seen[i].at.y, 100 + 600 * i / 30.0, 0.05);
+    }
+    EXPECT_NEAR(seen.back().at.x, 400, 0.05);
+    EXPECT_NEAR(seen.back().at.y, 700, 0.05);
+}
+
 }  // namespace
