@@ -32,13 +32,13 @@ protected:
 class Sequence final : public Composite {
 public:
     explicit Sequence(std::vector<FinitePtr> actions) : Composite(total(actions)) {
-        std::erase(actions, nullptr);
         double end = 0;
         for (auto& a : actions) {
-            end += a->duration();
-            ends_.push_back(end);
+            if (a) {
+                end += a->duration();
+                children_.push_back({std::move(a), end});
+            }
         }
-        actions_ = std::move(actions);
     }
     void start(Node* target) override {
         Composite::start(target);
@@ -46,16 +46,17 @@ public:
         currentStarted_ = false;
     }
     void stop() override {
-        if (current_ < actions_.size() && currentStarted_) {
-            actions_[current_]->stop();
+        if (current_ < children_.size() && currentStarted_) {
+            children_[current_].action->stop();
         }
         Composite::stop();
     }
     void updateAt(double t) override {
         const bool atEnd = isEnd(t);
         const double now = atEnd ? duration_ : t * duration_;
-        while (target_ && current_ < actions_.size()) {
-            FiniteAction& a = *actions_[current_];
+        while (target_ && current_ < children_.size()) {
+            FiniteAction& a = *children_[current_].action;
+            const double end = children_[current_].end;
             if (!currentStarted_) {
                 a.start(target_);
                 currentStarted_ = true;
@@ -63,15 +64,15 @@ public:
             // Past the end but not at it is an ease overshooting: the last
             // child follows it instead of finishing.
             const bool overshootingLast =
-                t > 1 && current_ + 1 == actions_.size() && a.duration() > 0;
-            if (atEnd || (reachedTime(now, ends_[current_]) && !overshootingLast)) {
+                t > 1 && current_ + 1 == children_.size() && a.duration() > 0;
+            if (atEnd || (reachedTime(now, end) && !overshootingLast)) {
                 a.updateAt(1);
                 ++current_;
                 currentStarted_ = false;
                 continue;
             }
             // A child reached a hair early starts at 0, not a hair before it.
-            const double into = now - (ends_[current_] - a.duration());
+            const double into = now - (end - a.duration());
             a.updateAt((current_ > 0 ? std::max(0.0, into) : into) / a.duration());
             break;
         }
@@ -85,8 +86,12 @@ private:
         }
         return sum;
     }
-    std::vector<FinitePtr> actions_;
-    std::vector<double> ends_;
+    // Each child with the moment it ends, from the start of the sequence.
+    struct Child {
+        FinitePtr action;
+        double end;
+    };
+    std::vector<Child> children_;
     std::size_t current_ = 0;
     bool currentStarted_ = false;
 };

@@ -87,11 +87,11 @@ void Node::stepActions(double dt) {
     bool anyDone = false;
     for (std::size_t i = 0; i < present; ++i) {
         Action* a = actions_[i].get();
-        if (a && !a->isDone()) {
+        if (a) {
             a->step(dt);
+            // The step may have stopped (and retired) this very action.
+            anyDone = anyDone || actions_[i].get() != a || a->isDone();
         }
-        // Re-read the slot: the step may have stopped this very action.
-        anyDone = anyDone || !actions_[i] || actions_[i]->isDone();
     }
     steppingActions_ = false;
     if (anyDone || actionsToSweep_) {
