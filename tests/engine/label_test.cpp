@@ -1,6 +1,7 @@
 // Labels: size from the font's metrics, re-measured when the text changes,
 // the fallback font for a missing one, and glyph quads when drawn.
 #include "draw_recorder.hpp"
+#include "fixture_path.hpp"
 #include "tests/support/harness.hpp"
 
 #include <engine/label.hpp>
@@ -54,16 +55,19 @@ TEST(LabelTest, KerningPairsSitCloser) {
     EXPECT_LT(pair->contentSize().width, a->contentSize().width + v->contentSize().width - 0.5f);
 }
 
-TEST(LabelTest, MissingFontFallsBackWithOneWarning) {
+TEST(LabelTest, MissingOrBrokenFontFallsBackWithOneWarning) {
     test::Harness h;
     auto bundled = Label::createWithTTF("42", "fonts/DejaVuSans.ttf", 24);
-    const int before = warningCount();
-    auto first = Label::createWithTTF("42", "fonts/no-such-font.ttf", 24);
-    auto second = Label::createWithTTF("42", "fonts/no-such-font.ttf", 24);
-    EXPECT_EQ(warningCount() - before, 1);
-    EXPECT_EQ(first->contentSize(), bundled->contentSize());
-    EXPECT_EQ(second->contentSize(), bundled->contentSize());
-    EXPECT_EQ(first->fontFile(), "fonts/no-such-font.ttf");
+    for (const std::string& font :
+         {std::string("fonts/no-such-font.ttf"), test::fixture("fonts/broken.ttf")}) {
+        const int before = warningCount();
+        auto first = Label::createWithTTF("42", font, 24);
+        auto second = Label::createWithTTF("42", font, 24);
+        EXPECT_EQ(warningCount() - before, 1) << font;
+        EXPECT_EQ(first->contentSize(), bundled->contentSize()) << font;
+        EXPECT_EQ(second->contentSize(), bundled->contentSize()) << font;
+        EXPECT_EQ(first->fontFile(), font);
+    }
 }
 
 TEST(LabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
