@@ -24,6 +24,12 @@ void namedNodes(const engine::Node& node, std::vector<const engine::Node*>& out)
     }
 }
 
+bool onScreen(engine::Vec2 px) {
+    const engine::View* view = engine::Director::instance().view();
+    const engine::Size s = view ? view->frameSize() : engine::Size{};
+    return px.x >= 0 && px.y >= 0 && px.x <= s.width && px.y <= s.height;
+}
+
 }  // namespace
 
 Monkey::Monkey(std::uint64_t seed, double seconds, std::function<void()> background,
@@ -55,18 +61,33 @@ engine::Vec2 Monkey::pickPoint() {
             const engine::Rect box = n->boundingBox();
             const engine::Vec2 local{box.minX() + random_.uniformReal(0, box.size.width),
                                      box.minY() + random_.uniformReal(0, box.size.height)};
-            return n->parent() && n->parent() != layer
-                       ? layer->convertToNodeSpace(n->parent()->convertToWorldSpace(local))
-                       : local;
+            const engine::Vec2 p =
+                n->parent() && n->parent() != layer
+                    ? layer->convertToNodeSpace(n->parent()->convertToWorldSpace(local))
+                    : local;
+            // A node inside a parked parent is off the screen: no finger reaches it.
+            if (onScreen(layerToPixels(p))) {
+                return p;
+            }
         }
     }
-    return {random_.uniformReal(-50, 818), random_.uniformReal(-150, 1174)};
+    const engine::View* view = engine::Director::instance().view();
+    const engine::Size screen = view ? view->frameSize() : engine::Size{768, 1024};
+    return pixelsToLayer(
+        {random_.uniformReal(0, screen.width), random_.uniformReal(0, screen.height)});
 }
 
 void Monkey::startGesture() {
     const int roll = random_.uniformInt(0, 199);
     const engine::Layer* layer = runningLayer();
-    const bool onTitle = layerClass(layer) == "MainScreen";
+    const std::string screen = layerClass(layer);
+    if (screen == "Ad_Popup") {
+        // Stay in the level: the monkey is there to shake the level under the
+        // popup, and the popup's own buttons have scenario tests of their own.
+        backKey();
+        return;
+    }
+    const bool onTitle = screen == "MainScreen";
     if (roll == 0 && !onTitle) {
         // The back key on the title ends the app: the monkey leaves that to people.
         backKey();
