@@ -116,8 +116,7 @@ TEST_F(AdPopupTest, YesStopsEffectsRestoresTheBannerAndLeavesTheLevelForGood) {
     openPopup();
     host().clearCalls();
     tapNode("yesButton");
-    EXPECT_TRUE(audio().playing().empty() || audio().playing().front().file != kLoop)
-        << "every effect stopped";
+    EXPECT_FALSE(isPlaying(kLoop)) << "every effect stopped";
     EXPECT_EQ(advertCalls(), (std::vector<std::string>{"rectangleBannerHide", "bannerAdTop"}));
     EXPECT_EQ(automation::layerClass(runningLayer()), "LevelScreen");
     EXPECT_EQ(director().sceneStack().size(), 1u) << "the surgery under the popup is released";

@@ -103,8 +103,7 @@ TEST_F(LevelScreenTest, HomeStopsEffectsAndFadesToTheTitle) {
     director().audio().playEffect("LevelVoc2.mp3", true);
     engine::Node& home = node("homeButton");
     tapNode("homeButton");
-    EXPECT_TRUE(audio().playing().empty() || audio().playing().front().file != "LevelVoc2.mp3")
-        << "the looping voice was stopped";
+    EXPECT_FALSE(isPlaying("LevelVoc2.mp3")) << "the looping voice was stopped";
     EXPECT_EQ(home.opacity(), 254);
     EXPECT_EQ(automation::layerClass(runningLayer()), "MainScreen");
     EXPECT_NEAR(finishFade(), 1.0, 2 * kTick);

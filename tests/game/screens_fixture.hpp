@@ -66,6 +66,14 @@ protected:
     void tapLayer(Vec2 p) { harness().tap(Harness::layer(p.x, p.y)); }
 
     int played(const std::string& file) { return audio().timesPlayed(file); }
+    bool isPlaying(const std::string& file) {
+        for (const auto& p : audio().playing()) {
+            if (p.file == file) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // Steps until the running scene changes (at most `limit` seconds), then
     // through its fade. `at` counts from when the screen was shown; `fade`
