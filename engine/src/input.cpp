@@ -112,8 +112,8 @@ std::vector<unsigned> EventDispatcher::claimsOf(int touchId, bool release) {
 
 void EventDispatcher::touchBegan(int id, Vec2 pixel) {
     // A began for an id that is still claimed means its end was lost on the
-    // way; the old claim is forgotten rather than delivered to twice.
-    std::erase_if(claims_, [id](const Claim& c) { return c.touchId == id; });
+    // way: the old claimers hear a cancel, so none is left holding a finger.
+    deliver(id, pixel, &TouchListener::onCancelled, true);
     if (!enabled_) {
         return;
     }

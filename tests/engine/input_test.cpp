@@ -146,6 +146,13 @@ TEST_F(InputTest, CancelledTouchIsReportedAsSuchAndThenForgotten) {
     h.move({20, 20});
     h.up({20, 20});
     EXPECT_EQ(log, (Log{"n:began:0", "n:cancelled:0"}));
+
+    // A second began for an id whose end was lost cancels the first.
+    log.clear();
+    h.down({10, 10});
+    h.down({30, 30});
+    h.up({30, 30});
+    EXPECT_EQ(log, (Log{"n:began:0", "n:cancelled:0", "n:began:0", "n:ended:0"}));
 }
 
 TEST_F(InputTest, SwitchedOffDropsNewTouchesMovesAndKeysButEndsClaimedOnes) {

@@ -7,7 +7,8 @@
 // Only listeners whose node is running hear anything: a scene paused under a
 // pushed scene, or a node removed, gets neither new touches nor the rest of a
 // touch it claimed. Several listeners on one node: the one added last is asked
-// first. Visibility does not matter, only the place in the draw order.
+// first. Visibility does not matter, only the place in the draw order. A
+// began for an id that is still claimed first cancels the old claim.
 // Listeners may add or remove listeners, remove nodes and change scenes while
 // they are called; a listener whose node went is not called afterwards.
 #pragma once
