@@ -1,6 +1,9 @@
 // Nodes: boxes and conversions under every kind of transform, drawing order,
 // look-ups, and what entering, leaving and removal do to a subtree.
+#include "draw_recorder.hpp"
+
 #include <engine/action.hpp>
+#include <engine/assets.hpp>
 #include <engine/director.hpp>
 #include <engine/layer.hpp>
 #include <engine/node.hpp>
@@ -8,6 +11,8 @@
 #include <engine/sprite.hpp>
 #include <engine/view.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -110,6 +115,72 @@ TEST_F(NodeTest, ConversionsGoThroughEveryParent) {
     // The box stays in the parent's space, untouched by the grandparent.
     hand->setContentSize({4, 2});
     expectRect(hand->boundingBox(), {5, 0, 4, 2}, "hand in arm space");
+}
+
+class SpriteTest : public NodeTest {
+protected:
+    void SetUp() override {
+        NodeTest::SetUp();
+        Assets::instance().reset();
+        const auto file = std::filesystem::path(testing::TempDir()) / "sprite_catalog.json";
+        std::ofstream(file) << R"({"images": [{"name": "wide.png", "size": [30, 20]},
+                                             {"name": "tall.png", "size": [10, 50]}]})";
+        ASSERT_TRUE(Assets::instance().loadCatalog(file));
+    }
+    void TearDown() override {
+        Assets::instance().reset();
+        NodeTest::TearDown();
+    }
+};
+
+TEST_F(SpriteTest, NewTextureBringsItsOwnSize) {
+    auto s = Sprite::create("wide.png");
+    s->setPosition(100, 100);
+    expectRect(s->boundingBox(), {85, 90, 30, 20}, "centred on its position");
+    s->setTexture("tall.png");
+    EXPECT_EQ(s->imageFile(), "tall.png");
+    expectRect(s->boundingBox(), {95, 75, 10, 50}, "after the change");
+    EXPECT_EQ(Sprite::create()->contentSize(), Size(0, 0));
+}
+
+TEST_F(SpriteTest, DrawsItsQuadWithFlipsAndOpacity) {
+    auto s = Sprite::create("wide.png");
+    s->setAnchorPoint({0, 0});
+    s->setPosition(10, 20);
+    s->setOpacity(254);
+    s->setFlippedX(true);
+    s->setColor({200, 100, 50});
+    test::DrawRecorder r;
+    s->visit(r, Affine::identity());
+    ASSERT_EQ(r.batches.size(), 1u);
+    EXPECT_EQ(r.images, std::vector<std::string>{"wide.png"});
+    const auto& v = r.batches[0].vertices;
+    ASSERT_EQ(v.size(), 4u);
+    ASSERT_EQ(r.batches[0].indices.size(), 6u);
+    // Bottom-left, bottom-right, top-right, top-left; v = 0 is the image's top.
+    const float want[4][4] = {{10, 20, 1, 1}, {40, 20, 0, 1}, {40, 40, 0, 0}, {10, 40, 1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(v[i].x, want[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[i].y, want[i][1]) << i;
+        EXPECT_FLOAT_EQ(v[i].u, want[i][2]) << i;
+        EXPECT_FLOAT_EQ(v[i].v, want[i][3]) << i;
+        EXPECT_EQ(v[i].a, 254) << i;
+        EXPECT_EQ(v[i].r, 200) << i;
+    }
+    s->setFlippedX(false);
+    s->setFlippedY(true);
+    r.batches.clear();
+    s->visit(r, Affine::identity());
+    ASSERT_EQ(r.batches.size(), 1u);
+    EXPECT_FLOAT_EQ(r.batches[0].vertices[0].u, 0);
+    EXPECT_FLOAT_EQ(r.batches[0].vertices[0].v, 0);
+    // Opacity belongs to the node alone.
+    Node* child = s->addChild(Sprite::create("tall.png"));
+    r.batches.clear();
+    s->visit(r, Affine::identity());
+    ASSERT_EQ(r.batches.size(), 2u);
+    EXPECT_EQ(r.batches[1].vertices[0].a, 255);
+    EXPECT_EQ(child->opacity(), 255);
 }
 
 // Records the order in which nodes draw.
