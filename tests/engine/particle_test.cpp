@@ -126,17 +126,20 @@ TEST_F(ParticleTest, ParticlesMoveSizeAndFadeOverTheirLife) {
     // while turning 90 degrees a second.
     struct Case {
         const char* file;
+        float rotation;  // set after loading: the whole emitter turns
         double after;
         Vec2 offset;
         float side;
     };
     const Case cases[] = {
-        {"particles/single.plist", 0.5, {50, -12.5f}, 20},
-        {"particles/single.plist", 1.0, {100, -50}, 20},
-        {"particles/orbit.plist", 0.5, {35.36f, 35.36f}, 30},
+        {"particles/single.plist", 0, 0.5, {50, -12.5f}, 20},
+        {"particles/single.plist", 0, 1.0, {100, -50}, 20},
+        {"particles/single.plist", 90, 0.5, {-12.5f, -50}, 20},
+        {"particles/orbit.plist", 0, 0.5, {35.36f, 35.36f}, 30},
     };
     for (const auto& c : cases) {
         auto* ps = show(fixture(c.file));
+        ps->setRotation(c.rotation);
         h_.advance(c.after);
         test::DrawRecorder r;
         const auto d = drawn(ps, r);
