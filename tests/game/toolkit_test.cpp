@@ -137,6 +137,7 @@ TEST_F(Toolkit, OnlyEntryAndExitSoundsFollowTheSoundSwitch) {
     auto pop = [](engine::Node* n) { Gen.ENTRY_EFFECT(static_cast<engine::Sprite*>(n), 0); };
     auto no = [](engine::Node*) { Gen.PlayNOSound(); };
     auto tap = [](engine::Node*) { Gen.TapParticle({5, 5}); };
+    auto burst = [](engine::Node* n) { Gen.PlayCompPar(n->parent(), {5, 5}, false); };
     const Case cases[] = {
         {"entry on", entry, 1, "entry_sfx.mp3"},
         {"entry off", entry, 0, std::nullopt},
@@ -144,6 +145,7 @@ TEST_F(Toolkit, OnlyEntryAndExitSoundsFollowTheSoundSwitch) {
         {"exit off", exit, 0, std::nullopt},
         {"pop-in off", pop, 0, "DLV_120320_ScaleEffect_OpenSFX.mp3"},
         {"tap off", tap, 0, "TapParticleSFX.mp3"},
+        {"burst off", burst, 0, "EventCompleteSFX"},
         {"no voice off", no, 0, "wrong_vac_snd_"},
     };
     for (const Case& c : cases) {
