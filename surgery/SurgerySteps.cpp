@@ -114,7 +114,8 @@ void SurgeryLayer::pickUp(const Step& row, Vec2 p) {
     toolHeld = true;
     picked[row.number] = true;
     play("Tap Button.mp3");
-    toolHome = row.tool->position();
+    // Where the tool stands as drawn in the layer (a towel inside its bowl).
+    toolHome = step::Spot(row.tool).where(this);
     if (row.hideOnPick != nullptr) {
         row.hideOnPick->setVisible(false);
     } else if (row.held != nullptr) {
