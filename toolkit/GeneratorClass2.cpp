@@ -53,7 +53,9 @@ float offHigh() {
 
 }  // namespace
 
-GeneratorClass2::GeneratorClass2() { engine::Director::instance(); }
+GeneratorClass2::GeneratorClass2() {
+    engine::Director::instance();
+}
 
 // --- sprites ------------------------------------------------------------------
 

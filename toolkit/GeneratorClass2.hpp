@@ -62,8 +62,8 @@ public:
                                                     Vec2 pos, const char* animation);
     engine::Label* createLabel(Node* parent, std::string text, std::string fontFile, Vec2 pos,
                                float size, engine::Color3B color, int z);
-    engine::Label* createLabelSystem(Node* parent, std::string text, std::string fontName,
-                                     Vec2 pos, float size, engine::Color3B color, int z);
+    engine::Label* createLabelSystem(Node* parent, std::string text, std::string fontName, Vec2 pos,
+                                     float size, engine::Color3B color, int z);
 
     // --- particles and sounds ------------------------------------------------------
     void PlayCompPar(Node* parent, Vec2 pos, bool voice);
