@@ -31,7 +31,12 @@ std::unique_ptr<Node> Node::create() {
 // --- tree ---------------------------------------------------------------------
 
 Node* Node::addChild(std::unique_ptr<Node> child, int z) {
-    if (!child || child->parent_) {
+    if (!child) {
+        return nullptr;
+    }
+    if (child->parent_) {
+        // Already owned by its parent: a second owner must not delete it.
+        (void)child.release();
         return nullptr;
     }
     Node* raw = child.get();

@@ -418,16 +418,22 @@ TEST_F(ActionTest, CallbackMayStopAllActionsOfItsNode) {
 
 TEST_F(ActionTest, CallbackMayRemoveItsOwnNode) {
     auto parent = Node::create();
-    Node* child = parent->addChild(Node::create());
+    Node* byCall = parent->addChild(Node::create());
+    Node* bySelf = parent->addChild(Node::create());
     bool after = false;
-    child->run(repeatForever(
-        seq(delay(0.1), call([&] { child->removeFromParent(); }), call([&] { after = true; }))));
-    child->run(seq(delay(0.2), removeSelf()));
-    child->stepActions(1);
+    byCall->run(repeatForever(
+        seq(delay(0.1), call([&] { byCall->removeFromParent(); }), call([&] { after = true; }))));
+    byCall->run(seq(delay(0.2), call([&] { after = true; })));
+    bySelf->run(seq(delay(0.2), removeSelf(), call([&] { after = true; })));
+    bySelf->stepActions(0.1);
+    EXPECT_EQ(bySelf->parent(), parent.get());
+    byCall->stepActions(1);
+    bySelf->stepActions(0.1);
     EXPECT_TRUE(parent->children().empty());
     EXPECT_FALSE(after);
-    EXPECT_EQ(child->numberOfRunningActions(), 0);
-    Director::instance().tick(1.0 / 60);  // releases the node; nothing may touch it after
+    EXPECT_EQ(byCall->numberOfRunningActions(), 0);
+    EXPECT_EQ(bySelf->numberOfRunningActions(), 0);
+    Director::instance().tick(1.0 / 60);  // releases the nodes; nothing may touch them after
 }
 
 // An action started from a callback joins on the next step, so it cannot
