@@ -270,6 +270,7 @@ TEST_F(InputTest, TouchCarriesDesignLocationAndDevicePixel) {
 }
 
 TEST_F(InputTest, KeyListenersGetTheCodeAndMayLeaveACallbackEmpty) {
+    h.key(kKeyBack);  // nobody listens yet
     std::vector<int> released;
     layer->addKeyListener({.onReleased = [&](int k) { released.push_back(k); }});
     h.key(kKeyBack);
