@@ -183,8 +183,8 @@ TextureId FontGlyphs::texture(Renderer& renderer) {
     if (atlasH == 0) {
         return 0;
     }
-    if (owner != &renderer || dirty || textureId == 0) {
-        if (owner == &renderer && textureId != 0) {
+    if (owner != renderer.serial() || dirty || textureId == 0) {
+        if (owner == renderer.serial() && textureId != 0) {
             renderer.releaseTexture(textureId);
         }
         std::vector<std::uint8_t> rgba(coverage.size() * 4, 255);
@@ -192,7 +192,7 @@ TextureId FontGlyphs::texture(Renderer& renderer) {
             rgba[i * 4 + 3] = coverage[i];
         }
         textureId = renderer.createTexture(atlasW, atlasH, rgba);
-        owner = &renderer;
+        owner = renderer.serial();
         dirty = false;
     }
     return textureId;

@@ -50,7 +50,7 @@ struct FontGlyphs {
     int penX = 1, penY = 1, rowH = 0;
     std::vector<std::uint8_t> coverage;
     bool dirty = false;
-    Renderer* owner = nullptr;
+    std::uint64_t owner = 0;  // the serial of the renderer that holds the texture
     TextureId textureId = 0;
 };
 

@@ -51,7 +51,7 @@ struct ParticleConfig {
 
     // Per-renderer texture made from image (or the plain disc), made on first
     // draw and kept for the life of the process like the config itself.
-    mutable Renderer* textureOwner = nullptr;
+    mutable std::uint64_t textureOwner = 0;  // the renderer's serial
     mutable TextureId texture = 0;
 };
 

@@ -226,10 +226,10 @@ TextureId ParticleSystem::texture(Renderer& renderer) const {
                          ") not found; drawing plain discs");
         }
     }
-    if (c.textureOwner != &renderer || c.texture == 0) {
+    if (c.textureOwner != renderer.serial() || c.texture == 0) {
         const ParticleImage& img = c.image ? *c.image : plainDisc();
         c.texture = renderer.createTexture(img.width, img.height, img.rgba);
-        c.textureOwner = &renderer;
+        c.textureOwner = renderer.serial();
     }
     return c.texture;
 }

@@ -95,6 +95,13 @@ TEST(LabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
     label->setString("21");
     label->draw(r, Affine::identity());
     EXPECT_EQ(r.made.size(), 1u);
+    // Every renderer gets its own copy, even one that takes over the memory
+    // of a renderer that is gone (as each pass of this loop likely does).
+    for (int pass = 0; pass < 2; ++pass) {
+        test::DrawRecorder fresh;
+        label->draw(fresh, Affine::identity());
+        EXPECT_EQ(fresh.made.size(), 1u) << pass;
+    }
 }
 
 }  // namespace

@@ -43,6 +43,16 @@ public:
                                std::span<const std::uint16_t> indices, BlendFunc blend) = 0;
     // A quad from its four corners: bottom-left, bottom-right, top-right, top-left.
     void drawQuad(TextureId texture, const Vertex (&corners)[4], BlendFunc blend);
+    // Unique to this renderer for the whole run, even when a later renderer
+    // takes over its memory: caches of created textures key on it.
+    std::uint64_t serial() const { return serial_; }
+
+private:
+    static std::uint64_t nextSerial() {
+        static std::uint64_t last = 0;
+        return ++last;
+    }
+    std::uint64_t serial_ = nextSerial();
 };
 
 // Draws nothing; counts the triangles it was given.
