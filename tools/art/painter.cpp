@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 namespace art {
@@ -64,7 +65,7 @@ Rgba Palette::colour(const std::string& name) const {
     if (const auto it = kFixed.find(name); it != kFixed.end()) {
         return hex(it->second);
     }
-    return {1, 0, 1, 1};
+    throw std::invalid_argument("unknown colour \"" + name + "\"");
 }
 
 Painter::Painter(cairo_t* cr, double width, double height, const Palette& palette)
@@ -200,6 +201,8 @@ void Painter::path(const nlohmann::json& s) {
         cairo_curve_to(cr_, c.x + r * 0.9, c.y + r * 1.05, c.x + r * 1.3, c.y - r * 0.2, c.x,
                        c.y - r);
         cairo_close_path(cr_);
+    } else {
+        throw std::invalid_argument("unknown shape \"" + t + "\"");
     }
 }
 
@@ -208,19 +211,21 @@ void Painter::shape(const nlohmann::json& s, int value) {
     const double alpha = num(s, "alpha", 1);
     const bool open = t == "line" || t == "curve" || t == "arc";
     const std::string fillName = s.value("fill", std::string(open ? "none" : "white"));
-    const std::string strokeName = s.value("stroke", std::string("outline"));
-    Rgba fill = palette_.colour(fillName), stroke = palette_.colour(strokeName);
-    fill.a *= alpha;
-    stroke.a *= alpha;
-    const bool hasFill = !Palette::isNone(fillName) && !(open && !s.contains("fill"));
+    const std::string strokeName = s.value("stroke", std::string(t == "text" ? "none" : "outline"));
+    auto colour = [&](const std::string& name) {
+        Rgba c = Palette::isNone(name) ? Rgba{0, 0, 0, 0} : palette_.colour(name);
+        c.a *= alpha;
+        return c;
+    };
+    const Rgba fill = colour(fillName), stroke = colour(strokeName);
+    const bool hasFill = !Palette::isNone(fillName);
+    const bool hasStroke = !Palette::isNone(strokeName);
     if (t == "text") {
         const Vec c = point(s.at("c"));
-        const double size = num(s, "size", 24);
         const std::string words =
             engine::catalog::fillNumber(s.value("text", std::string()), value);
-        const Rgba rim = palette_.colour(s.value("stroke", std::string("none")));
-        text(c.x, c.y, words, size, num(s, "maxWidth", 1e9), fill,
-             s.contains("stroke") ? &rim : nullptr);
+        text(c.x, c.y, words, num(s, "size", 24), num(s, "maxWidth", 1e9), fill,
+             hasStroke ? &stroke : nullptr);
         return;
     }
     const bool rotated = s.contains("rot") && s.contains("c");
@@ -235,8 +240,7 @@ void Painter::shape(const nlohmann::json& s, int value) {
     if (rotated) {
         cairo_restore(cr_);
     }
-    fillAndStroke(hasFill ? &fill : nullptr, Palette::isNone(strokeName) ? nullptr : &stroke,
-                  num(s, "w", 4));
+    fillAndStroke(hasFill ? &fill : nullptr, hasStroke ? &stroke : nullptr, num(s, "w", 4));
 }
 
 void Painter::shapes(const nlohmann::json& list, int value) {

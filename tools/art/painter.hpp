@@ -18,7 +18,8 @@ struct Rgba {
 class Palette {
 public:
     explicit Palette(int variant) : variant_(variant) {}
-    // "#rrggbb", "#rrggbbaa" or a name; unknown names come out magenta.
+    // "#rrggbb", "#rrggbbaa" or a name; anything else throws, so a typo
+    // stops the build instead of drawing the wrong colour.
     Rgba colour(const std::string& name) const;
     static bool isNone(const std::string& name) { return name == "none"; }
 

@@ -185,8 +185,8 @@ cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& prob
                 pill(p, lx, ly, label, 16, !look.value("labelRotate", false));
             }
         }
-    } catch (const nlohmann::json::exception& ex) {
-        problem = std::string("bad shape: ") + ex.what();
+    } catch (const std::exception& ex) {
+        problem = std::string("cannot draw: ") + ex.what();
         ok = false;
     }
     cairo_destroy(cr);
