@@ -27,7 +27,7 @@ void FiniteAction::start(Node* target) {
 }
 
 void FiniteAction::step(double dt) {
-    if (isDone()) {
+    if (FiniteAction::isDone()) {
         return;
     }
     firstStep_ = false;

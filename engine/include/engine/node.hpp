@@ -165,6 +165,19 @@ private:
     void compactActions();
     void markTransformDirty() { transformDirty_ = true; }
 
+    // What every tick reads of every node comes first, next to the vtable,
+    // so a tick over many nodes touches as few cache lines as it can.
+    // While actions or schedules are being stepped, stopped entries are only
+    // marked (their code may still be on the stack) and swept afterwards.
+    bool running_ = false;
+    bool steppingActions_ = false;
+    bool steppingSchedules_ = false;
+    bool actionsToSweep_ = false;
+    bool schedulesToSweep_ = false;
+    std::vector<std::unique_ptr<Action>> actions_;
+    std::vector<Schedule> schedules_;
+    std::vector<std::unique_ptr<Action>> retired_;
+
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> owned_;
     mutable std::vector<Node*> ordered_;
@@ -182,19 +195,8 @@ private:
     int tag_ = kNoTag;
     std::string name_;
     bool ignoreAnchor_ = false;
-    bool running_ = false;
     mutable bool transformDirty_ = true;
     mutable Affine transform_;
-
-    // While actions or schedules are being stepped, stopped entries are only
-    // marked (their code may still be on the stack) and swept afterwards.
-    bool steppingActions_ = false;
-    bool steppingSchedules_ = false;
-    bool actionsToSweep_ = false;
-    bool schedulesToSweep_ = false;
-    std::vector<std::unique_ptr<Action>> actions_;
-    std::vector<std::unique_ptr<Action>> retired_;
-    std::vector<Schedule> schedules_;
 };
 
 }  // namespace engine
