@@ -118,6 +118,7 @@ private:
     void injectIn();
     void needleIn();
     void stitchTap();
+    void stitchRowDone(bool upper);
     void laserRub(engine::Node* cut);
     void laserDone();
     void laserHint();

@@ -302,27 +302,31 @@ void Surgery1::stitchTap() {
     play("Common_StichesSnd.mp3");
     const Vec2 by = c < 6 ? Vec2{25, 20} : Vec2{10, 35};
     needleTool->run(seq(moveBy(0.5, by), call([this, upper, row, c] {
-                            if (c < kStitches) {
-                                stitchIndex = c + 1;
-                                // Input opens as the needle lands on the next
-                                // stitch, where the lower row's hint points.
-                                needleTool->run(seq(moveTo(0.5, row[c]->position()),
-                                                    call([this] { scheduleSetAllTouch(0); })));
+                            if (c == kStitches) {
+                                stitchRowDone(upper);
                                 return;
                             }
-                            stitchIndex = 1;
-                            success((upper ? cutTop : cutBottom)->position());
-                            needleTool->run(seq(moveTo(0.5, toolHome), call([this, upper] {
-                                                    park(needleTool);
-                                                    needleIcon->setVisible(true);
-                                                    done[upper ? 5 : 7] = true;
-                                                    if (upper) {
-                                                        scheduleSetAllTouch(0.5f);
-                                                        return;
-                                                    }
-                                                    handOver(needleIcon, 0.5f, laserIcon, 1, 1.5f);
-                                                    progressIn(1);
-                                                })));
+                            stitchIndex = c + 1;
+                            // Input opens as the needle lands on the next
+                            // stitch, where the lower row's hint points.
+                            needleTool->run(seq(moveTo(0.5, row[c]->position()),
+                                                call([this] { scheduleSetAllTouch(0); })));
+                        })));
+}
+
+void Surgery1::stitchRowDone(bool upper) {
+    stitchIndex = 1;
+    success((upper ? cutTop : cutBottom)->position());
+    needleTool->run(seq(moveTo(0.5, toolHome), call([this, upper] {
+                            park(needleTool);
+                            needleIcon->setVisible(true);
+                            done[upper ? 5 : 7] = true;
+                            if (upper) {
+                                scheduleSetAllTouch(0.5f);  // the needle is taken again
+                                return;
+                            }
+                            handOver(needleIcon, 0.5f, laserIcon, 1, 1.5f);
+                            progressIn(1);
                         })));
 }
 
