@@ -32,7 +32,7 @@ using engine::Vec2;
 
 enum class Kind {
     ToolDrag,     // the icon is picked up and its held tool follows the finger
-    ObjectDrag,   // the object itself is picked up and dragged; nothing is hidden
+    ObjectDrag,   // the object itself (a child of the layer) is dragged; nothing is hidden
     Tap,          // a touch inside the target does the step
     RepeatedTap,  // each tap on the target does a part; the step's code says when it is done
     Rub,          // a held tool counts every move whose probe meets the target
@@ -135,8 +135,9 @@ struct Step {
     Target target;
     Rub rub;
     std::vector<engine::Node*> row;  // the objects a sweep takes
-    // Tap: played when accepted ("Tap Button.mp3" when empty; "-" plays none).
-    // Sweep: played for every object taken.
+    // Tap: played when accepted instead of "Tap Button.mp3". RepeatedTap:
+    // played at every accepted tap (none when empty). Sweep: played for
+    // every object taken.
     std::string sound;
 
     // --- hint and return -----------------------------------------------------------

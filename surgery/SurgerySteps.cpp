@@ -136,11 +136,8 @@ void SurgeryLayer::acceptTap(const Step& row) {
     if (row.kind == Kind::Tap) {
         // A plain tap is done when accepted; a repeated tap's code decides.
         done[row.number] = true;
-        if (row.sound.empty()) {
-            play("Tap Button.mp3");
-        }
-    }
-    if (!row.sound.empty() && row.sound != "-") {
+        play(row.sound.empty() ? "Tap Button.mp3" : row.sound);
+    } else if (!row.sound.empty()) {
         play(row.sound);
     }
     if (row.onHit) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 namespace surgerytest {
 namespace {
@@ -68,6 +69,10 @@ struct LockedTouch {
     int answers;         // the step the late touch starts
 };
 
+void PrintTo(const LockedTouch& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LockedTouches : public SurgeryTest, public ::testing::WithParamInterface<LockedTouch> {};
 
 TEST_P(LockedTouches, AreIgnoredUntilInputOpens) {
@@ -77,9 +82,12 @@ TEST_P(LockedTouches, AreIgnoredUntilInputOpens) {
     ASSERT_FALSE(HasFatalFailure());
     c.setup(*this);
     tick(c.early);
+    const int clicks = played("Tap Button.mp3");
     Vec2 at = c.where(*s());
-    tap(at);
+    down(at);
     EXPECT_FALSE(s()->picked[c.answers] || s()->done[c.answers]) << c.name;
+    EXPECT_EQ(played("Tap Button.mp3"), clicks) << c.name;
+    up(at);
     tick(c.late - c.early);
     at = c.where(*s());
     down(at);
@@ -118,6 +126,10 @@ struct EarlyRelease {
     const char* icon;   // shown again after 0.5 s; null when the object moves itself
     Vec2 home;
 };
+
+void PrintTo(const EarlyRelease& c, std::ostream* os) {
+    *os << "step " << c.step;
+}
 
 class EarlyReleases : public SurgeryTest, public ::testing::WithParamInterface<EarlyRelease> {};
 
@@ -165,6 +177,10 @@ struct Cap {
     float maxY;
 };
 
+void PrintTo(const Cap& c, std::ostream* os) {
+    *os << "step " << c.step;
+}
+
 class Caps : public SurgeryTest, public ::testing::WithParamInterface<Cap> {};
 
 TEST_P(Caps, KeepTheToolBelowItsLine) {
@@ -187,13 +203,16 @@ TEST_F(SurgeryTest, ReadingsThermometerInRangeAndCountersStopOneShort) {
     open(1, 1);
     playUntil(0);
     playStep();
-    tick(2.6);
+    tick(1.0);
+    EXPECT_EQ(s()->lip->imageFile(), "ZEL_110620_S1Char1Lip3.png");  // open round the thermometer
+    tick(1.6);
     const float reading = s()->thermoMeter->percentage();
     EXPECT_GE(reading, 70);
     EXPECT_LE(reading, 80);
     EXPECT_EQ(reading, std::round(reading));
 
     playUntil(4);
+    EXPECT_EQ(s()->lip->imageFile(), "ZEL_110620_S1Char1Lip4.png");
     playStep();
     tick(3.0);
     EXPECT_NE(s()->bpPopupLow->string(), "79");
