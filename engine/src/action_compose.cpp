@@ -43,11 +43,11 @@ public:
     void start(Node* target) override {
         Composite::start(target);
         current_ = 0;
-        currentStarted_ = false;
+        running_ = nullptr;
     }
     void stop() override {
-        if (current_ < children_.size() && currentStarted_) {
-            children_[current_].action->stop();
+        if (running_) {
+            running_->stop();
         }
         Composite::stop();
     }
@@ -55,12 +55,13 @@ public:
         const bool atEnd = isEnd(t);
         const double now = atEnd ? duration_ : t * duration_;
         while (target_ && current_ < children_.size()) {
-            FiniteAction& a = *children_[current_].action;
-            const double end = children_[current_].end;
-            if (!currentStarted_) {
-                a.start(target_);
-                currentStarted_ = true;
+            if (!running_) {
+                running_ = children_[current_].action.get();
+                runningEnd_ = children_[current_].end;
+                running_->start(target_);
             }
+            FiniteAction& a = *running_;
+            const double end = runningEnd_;
             // Past the end but not at it is an ease overshooting: the last
             // child follows it instead of finishing.
             const bool overshootingLast =
@@ -68,7 +69,7 @@ public:
             if (atEnd || (reachedTime(now, end) && !overshootingLast)) {
                 a.updateAt(1);
                 ++current_;
-                currentStarted_ = false;
+                running_ = nullptr;
                 continue;
             }
             // A child reached a hair early starts at 0, not a hair before it.
@@ -93,7 +94,10 @@ private:
     };
     std::vector<Child> children_;
     std::size_t current_ = 0;
-    bool currentStarted_ = false;
+    // The child under way and its end, kept here so a tick need not look
+    // into the list.
+    FiniteAction* running_ = nullptr;
+    double runningEnd_ = 0;
 };
 
 class Spawn final : public Composite {

@@ -174,14 +174,14 @@ private:
     bool steppingSchedules_ = false;
     bool actionsToSweep_ = false;
     bool schedulesToSweep_ = false;
+    mutable bool orderDirty_ = false;
     std::vector<std::unique_ptr<Action>> actions_;
     std::vector<Schedule> schedules_;
-    std::vector<std::unique_ptr<Action>> retired_;
+    mutable std::vector<Node*> ordered_;
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> owned_;
-    mutable std::vector<Node*> ordered_;
-    mutable bool orderDirty_ = false;
+    std::vector<std::unique_ptr<Action>> retired_;
 
     Vec2 position_;
     Vec2 anchor_;
