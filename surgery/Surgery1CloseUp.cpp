@@ -4,88 +4,14 @@
 // carried in on a plate. Stage 3 is the other eye: the eye images are
 // mirrored and every point comes from its own column of EyeLayout.
 #include "app/Globals.hpp"
+#include "surgery/EyeLayout.hpp"
 #include "surgery/Surgery1.hpp"
 #include "toolkit/GeneratorClass2.hpp"
 
 using namespace engine;
 using step::Kind;
 
-struct EyeLayout {
-    Vec2 zoomGlass, swelling, cutTop, cutBottom;
-    Vec2 upper[9], lower[9];
-    float knifeFirstLeg;  // the knife's first move takes a little longer on the second eye
-    Vec2 knifeTop[3], knifeBottom[3];
-    Vec2 pluckerPark;  // where the tweezers hang once the eyeball is out
-    Rect eyeBallDrop;  // where the new eyeball goes
-    Vec2 eyeBallAt;
-    Vec2 pluckerHint;
-};
-
 namespace {
-
-const EyeLayout kFirstEye{
-    {497, 376},
-    {355, 666},
-    {380, 666},
-    {364, 511},
-    {{513, 620},
-     {495, 642},
-     {471, 664},
-     {442, 680},
-     {413, 694},
-     {381, 703},
-     {343, 701},
-     {308, 698},
-     {271, 689}},
-    {{225, 516},
-     {254, 500},
-     {279, 490},
-     {301, 482},
-     {329, 476},
-     {367, 465},
-     {407, 463},
-     {435, 466},
-     {469, 470}},
-    0.5f,
-    {{209, 445}, {355, 491}, {503, 414}},
-    {{203, 304}, {339, 252}, {501, 271}},
-    {334, 990},
-    {333, 578, 50, 50},
-    {358, 603},
-    {340, 965},
-};
-
-const EyeLayout kSecondEye{
-    {275, 375},
-    {425, 665},
-    {402, 669},
-    {419, 518},
-    {{536, 677},
-     {511, 689},
-     {479, 700},
-     {442, 707},
-     {400, 710},
-     {364, 696},
-     {323, 680},
-     {288, 657},
-     {259, 629}},
-    {{267, 496},
-     {293, 488},
-     {330, 480},
-     {361, 477},
-     {397, 479},
-     {442, 477},
-     {475, 488},
-     {499, 496},
-     {537, 514}},
-    0.55f,
-    {{542, 443}, {381, 486}, {242, 392}},
-    {{558, 310}, {438, 260}, {257, 274}},
-    {425, 985},
-    {399, 575, 50, 50},
-    {424, 600},
-    {425, 965},
-};
 
 constexpr Vec2 kLaserDone{367, 588};
 constexpr int kStitches = 9;
