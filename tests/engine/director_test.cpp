@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,24 @@ TEST_F(DirectorTest, PoppingTheLastSceneEndsTheLoop) {
     d.popScene();
     EXPECT_TRUE(d.hasEnded());
     EXPECT_EQ(d.runningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, ScenesBelowTheRunningOneCanBeLetGo) {
+    std::shared_ptr<bool> bottomGone, middleGone, topGone;
+    h.showScene(tracked(bottomGone));
+    d.pushScene(tracked(middleGone));
+    d.pushScene(tracked(topGone));
+    Scene* top = d.runningScene();
+    d.releaseScenesBelowRunning();
+    EXPECT_EQ(d.sceneStack(), (std::vector<Scene*>{top}));
+    EXPECT_FALSE(*bottomGone) << "released at the end of the tick, not at once";
+    h.step();
+    EXPECT_TRUE(*bottomGone);
+    EXPECT_TRUE(*middleGone);
+    EXPECT_FALSE(*topGone);
+    EXPECT_TRUE(top->isRunning());
+    d.popScene();
+    EXPECT_TRUE(d.hasEnded()) << "nothing is left to return to";
 }
 
 enum class Trigger { ActionCallback, ScheduledCall, TouchHandler };
