@@ -219,10 +219,12 @@ public:
         while (target_ && inner_->isDone()) {
             const double left = inner_->elapsed() - inner_->duration();
             inner_->start(target_);
-            if (!measurable || left <= 0) {
+            if (!measurable) {
                 return;
             }
-            inner_->step(left);
+            // The next loop begins in this very tick, even with nothing left
+            // over, so what stands at its start fires on time.
+            inner_->step(std::max(0.0, left));
         }
     }
 
