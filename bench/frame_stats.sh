@@ -25,7 +25,7 @@ run() {  # name, then the game's arguments
 }
 
 # Stage 1 of Surgery 1 while the bot plays it: the tools, meters and pop-ups.
-run "surgery1-stage1" --start 1 --autoplay 1 --until "${STAGE1_UNTIL:-24}"
+run "surgery1-stage1" --start 1 --autoplay 1 --until "${STAGE1_UNTIL:-40}"
 # The result stage: the level-complete celebration with its three particle
 # systems starts 1 s in; the last 120 frames are its first two seconds.
 run "surgery1-celebration" --start 1:4 --until 3

@@ -1,16 +1,16 @@
 // One program serves every draw: texture times vertex colour. Texture 0 (a
-// flat colour) samples a 1 x 1 white texture, so flat quads batch like any
-// other texture.
+// flat colour) samples a 1 x 1 white texture.
 #include "gl_renderer.hpp"
 
 #include "image.hpp"
+#include "texture_store.hpp"
 
 #include <engine/log.hpp>
 
 #include <GLES2/gl2.h>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -76,36 +76,22 @@ bool isBlendFactor(unsigned f) {
     }
 }
 
-GLuint uploadTexture(int width, int height, const std::uint8_t* rgba) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    // Clamped and without mipmaps, so pictures of any size work on ES 2 and WebGL 1.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return name;
-}
-
 }  // namespace
 
 struct GlRenderer::Gl {
     GLuint program = 0;
     GLint scale = -1;
     GLuint vbo = 0, ibo = 0;
-    GLuint white = 0;
-    GLuint placeholder = 0;
     int width = 0, height = 0;
-    std::unordered_map<std::string, TextureId> byName;
-    std::unordered_set<TextureId> live;
+    std::unique_ptr<TextureStore> textures;
     // The batch waiting to be drawn.
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;
-    TextureId texture = 0;
+    GLuint texture = 0;
     BlendFunc blend;
+    // Scratch for quads clipped to the kept part of trimmed pictures.
+    std::vector<Vertex> clipped;
+    std::vector<std::uint16_t> quadIndices;
 };
 
 GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
@@ -145,10 +131,7 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    g.white = uploadTexture(1, 1, white);
-    const Image checker = placeholderImage();
-    g.placeholder = uploadTexture(checker.width, checker.height, checker.rgba.data());
+    g.textures = std::make_unique<TextureStore>();
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // negative scales flip the winding
@@ -158,12 +141,7 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
 
 GlRenderer::~GlRenderer() {
     Gl& g = *gl_;
-    for (TextureId id : g.live) {
-        const GLuint name = id;
-        glDeleteTextures(1, &name);
-    }
-    glDeleteTextures(1, &g.white);
-    glDeleteTextures(1, &g.placeholder);
+    g.textures.reset();
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ibo);
     glDeleteProgram(g.program);
@@ -189,7 +167,73 @@ void GlRenderer::setSpace(Size space) {
 void GlRenderer::endFrame() {
     flush();
     lastDrawCalls_ = drawCalls_;
+    gl_->textures->endFrame();
 }
+
+namespace {
+
+bool isQuadList(std::span<const Vertex> vertices, std::span<const std::uint16_t> indices) {
+    static constexpr std::uint16_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (vertices.size() % 4 != 0 || indices.size() != vertices.size() / 4 * 6) {
+        return false;
+    }
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] != i / 6 * 4 + kQuad[i % 6]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The part of a quad that shows the kept part of a trimmed picture: the rest
+// would sample only clear pixels. False when the quad's texture coordinates
+// are not a rectangle's corners, or it is not flat enough to clip.
+bool clipQuad(const TextureStore::Place& place, const Vertex* q, std::vector<Vertex>& out) {
+    float umin = q[0].u, umax = q[0].u, vmin = q[0].v, vmax = q[0].v;
+    for (int i = 1; i < 4; ++i) {
+        umin = std::min(umin, q[i].u);
+        umax = std::max(umax, q[i].u);
+        vmin = std::min(vmin, q[i].v);
+        vmax = std::max(vmax, q[i].v);
+    }
+    constexpr float kSlack = 1e-5f;
+    for (int i = 0; i < 4; ++i) {
+        const bool uEnd = std::abs(q[i].u - umin) < kSlack || std::abs(q[i].u - umax) < kSlack;
+        const bool vEnd = std::abs(q[i].v - vmin) < kSlack || std::abs(q[i].v - vmax) < kSlack;
+        if (!uEnd || !vEnd) {
+            return false;
+        }
+    }
+    const float du1 = q[1].u - q[0].u, dv1 = q[1].v - q[0].v;
+    const float du3 = q[3].u - q[0].u, dv3 = q[3].v - q[0].v;
+    const float det = du1 * dv3 - du3 * dv1;
+    if (std::abs(det) < 1e-12f) {
+        return false;
+    }
+    const float cu0 = std::max(umin, place.ku0), cu1 = std::min(umax, place.ku1);
+    const float cv0 = std::max(vmin, place.kv0), cv1 = std::min(vmax, place.kv1);
+    if (cu0 >= cu1 || cv0 >= cv1) {
+        return true;  // all of it over clear borders
+    }
+    // Positions are affine in the texture coordinates over a drawn quad.
+    auto at = [&](float u, float v) {
+        const float a = ((u - q[0].u) * dv3 - du3 * (v - q[0].v)) / det;
+        const float b = (du1 * (v - q[0].v) - (u - q[0].u) * dv1) / det;
+        Vertex r = q[0];
+        r.x = q[0].x + a * (q[1].x - q[0].x) + b * (q[3].x - q[0].x);
+        r.y = q[0].y + a * (q[1].y - q[0].y) + b * (q[3].y - q[0].y);
+        r.u = u;
+        r.v = v;
+        return r;
+    };
+    out.push_back(at(cu0, cv1));
+    out.push_back(at(cu1, cv1));
+    out.push_back(at(cu1, cv0));
+    out.push_back(at(cu0, cv0));
+    return true;
+}
+
+}  // namespace
 
 void GlRenderer::drawTriangles(TextureId texture, std::span<const Vertex> vertices,
                                std::span<const std::uint16_t> indices, BlendFunc blend) {
@@ -201,14 +245,52 @@ void GlRenderer::drawTriangles(TextureId texture, std::span<const Vertex> vertic
         warnOnce("gl:blend", "unknown blend factor; using alpha blending");
         blend = BlendFunc{};
     }
-    if (texture != g.texture || !(blend == g.blend) ||
+    TextureStore::Place place = g.textures->place(texture);
+    const bool inside = std::all_of(vertices.begin(), vertices.end(),
+                                    [&](const Vertex& v) { return place.keeps(v.u, v.v); });
+    if (place.trimmed() && !inside) {
+        g.clipped.clear();
+        bool clipped = isQuadList(vertices, indices);
+        for (std::size_t q = 0; clipped && q < vertices.size(); q += 4) {
+            clipped = clipQuad(place, &vertices[q], g.clipped);
+        }
+        if (!clipped) {
+            g.textures->untrim(texture);
+            append(g.textures->place(texture), vertices, indices, blend);
+            return;
+        }
+        g.quadIndices.clear();
+        for (std::size_t q = 0; q < g.clipped.size(); q += 4) {
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                g.quadIndices.push_back(static_cast<std::uint16_t>(q + k));
+            }
+        }
+        if (!g.clipped.empty()) {
+            append(place, g.clipped, g.quadIndices, blend);
+        }
+        return;
+    }
+    append(place, vertices, indices, blend);
+}
+
+void GlRenderer::append(const TextureStore::Place& place, std::span<const Vertex> vertices,
+                        std::span<const std::uint16_t> indices, BlendFunc blend) {
+    Gl& g = *gl_;
+    if (place.gl != g.texture || !(blend == g.blend) ||
         g.vertices.size() + vertices.size() > kMaxBatchVertices) {
         flush();
-        g.texture = texture;
+        g.texture = place.gl;
         g.blend = blend;
     }
     const auto base = static_cast<std::uint16_t>(g.vertices.size());
     g.vertices.insert(g.vertices.end(), vertices.begin(), vertices.end());
+    if (!place.whole()) {
+        // Into the picture's rectangle of its atlas page, clamped as a texture of its own would be.
+        for (auto v = g.vertices.begin() + base; v != g.vertices.end(); ++v) {
+            v->u = place.u(v->u);
+            v->v = place.v(v->v);
+        }
+    }
     const std::size_t whole = indices.size() - indices.size() % 3;
     for (std::size_t i = 0; i < whole; ++i) {
         if (indices[i] >= vertices.size()) {
@@ -228,7 +310,7 @@ void GlRenderer::flush() {
         g.vertices.clear();
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, g.texture ? g.texture : g.white);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
     glBlendFunc(g.blend.src, g.blend.dst);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(Vertex)),
                  g.vertices.data(), GL_STREAM_DRAW);
@@ -242,39 +324,23 @@ void GlRenderer::flush() {
     g.indices.clear();
 }
 
+// Uploads need no flush: the pending batch binds its texture when it is drawn,
+// and a new image goes where no pending vertex looks.
 TextureId GlRenderer::imageTexture(const std::string& file) {
-    Gl& g = *gl_;
-    if (auto it = g.byName.find(file); it != g.byName.end()) {
-        return it->second;
-    }
-    flush();  // uploading rebinds the texture unit
-    const Image image = loadImageOrPlaceholder(file);
-    const TextureId id = uploadTexture(image.width, image.height, image.rgba.data());
-    g.live.insert(id);
-    g.byName.emplace(file, id);
-    return id;
+    return gl_->textures->image(file);
 }
 
 TextureId GlRenderer::createTexture(int width, int height, std::span<const std::uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() < std::size_t(width) * height * 4) {
-        warnOnce("gl:texture", "texture pixels do not fill its size; using the checkerboard");
-        return gl_->placeholder;
-    }
-    flush();
-    const TextureId id = uploadTexture(width, height, rgba.data());
-    gl_->live.insert(id);
-    return id;
+    return gl_->textures->create(width, height, rgba);
 }
 
 void GlRenderer::releaseTexture(TextureId id) {
-    Gl& g = *gl_;
-    if (!g.live.erase(id)) {
-        return;  // the white and checker textures are the renderer's own
-    }
-    flush();
-    std::erase_if(g.byName, [id](const auto& entry) { return entry.second == id; });
-    const GLuint name = id;
-    glDeleteTextures(1, &name);
+    flush();  // the pending batch may use it
+    gl_->textures->release(id);
+}
+
+std::size_t GlRenderer::atlasPages() const {
+    return gl_->textures->pageCount();
 }
 
 bool GlRenderer::writeScreenshot(const std::filesystem::path& file) const {

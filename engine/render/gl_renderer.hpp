@@ -1,9 +1,12 @@
 // The GL renderer: draws what nodes submit with OpenGL ES 2.0 features only
 // (one shader program, a streamed vertex buffer, no fixed function), so the
-// same code later drives WebGL 1. Consecutive draws with the same texture and
-// blend are merged into one draw call. Needs a current GL context from the
-// platform; this header includes no GL header.
+// same code later drives WebGL 1. Images share atlas pages, and consecutive
+// draws with the same page and blend are merged into one draw call. Clear
+// borders of pictures are not stored; quads are clipped to what is kept. Needs a current GL context
+// from the platform; this header includes no GL header.
 #pragma once
+
+#include "texture_store.hpp"
 
 #include <engine/renderer.hpp>
 
@@ -33,6 +36,8 @@ public:
     void endFrame();
     // Draw calls of the last finished frame.
     int drawCalls() const { return lastDrawCalls_; }
+    // Atlas pages holding images now.
+    std::size_t atlasPages() const;
 
     // Reads the drawable back (call after endFrame, before the buffers swap)
     // and writes it as PNG; false when the file cannot be written.
@@ -47,6 +52,8 @@ public:
 private:
     struct Gl;
     void flush();
+    void append(const TextureStore::Place& place, std::span<const Vertex> vertices,
+                std::span<const std::uint16_t> indices, BlendFunc blend);
     std::unique_ptr<Gl> gl_;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;

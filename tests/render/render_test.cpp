@@ -3,6 +3,7 @@
 // and what a missing picture looks like.
 #include "gl_renderer.hpp"
 #include "image.hpp"
+#include "texture_store.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/log.hpp>
@@ -129,6 +130,9 @@ TEST_F(RenderTest, ConsecutiveDrawsOfOneTextureAndBlendShareADrawCall) {
     const std::vector<std::uint8_t> white(4, 255);
     const TextureId a = renderer_->createTexture(1, 1, white);
     const TextureId b = renderer_->createTexture(1, 1, white);
+    // Images named by file share an atlas page.
+    const TextureId imageA = renderer_->imageTexture("no_such_picture_a.png");
+    const TextureId imageB = renderer_->imageTexture("no_such_picture_b.png");
     const BlendFunc additive{770, 1};
     struct Case {
         const char* name;
@@ -139,6 +143,8 @@ TEST_F(RenderTest, ConsecutiveDrawsOfOneTextureAndBlendShareADrawCall) {
         {"one texture", {{a, {}}, {a, {}}, {a, {}}}, 1},
         {"flat colour", {{0, {}}, {0, {}}}, 1},
         {"alternating textures", {{a, {}}, {b, {}}, {a, {}}}, 3},
+        {"alternating images", {{imageA, {}}, {imageB, {}}, {imageA, {}}}, 1},
+        {"an image between textures", {{a, {}}, {imageA, {}}, {a, {}}}, 3},
         {"blend changes", {{a, {}}, {a, additive}, {a, additive}}, 2},
         {"nothing drawn", {}, 0},
     };
@@ -150,6 +156,63 @@ TEST_F(RenderTest, ConsecutiveDrawsOfOneTextureAndBlendShareADrawCall) {
         renderer_->endFrame();
         EXPECT_EQ(renderer_->drawCalls(), c.drawCalls) << c.name;
     }
+}
+
+TEST_F(RenderTest, AnImageLongUndrawnIsForgottenAndLoadsAgainWhenAsked) {
+    // Two pictures on one page; only the first is drawn on.
+    const TextureId kept = renderer_->imageTexture("picture_kept.png");
+    const TextureId dropped = renderer_->imageTexture("picture_dropped.png");
+    ASSERT_EQ(renderer_->atlasPages(), 1u);
+    for (std::uint64_t frame = 0; frame < engine::TextureStore::kForgetAfterFrames + 240; ++frame) {
+        renderer_->beginFrame(kSide, kSide, kDesign);
+        quad(renderer_->imageTexture("picture_kept.png"), 0, 0, 768, 1024);
+        renderer_->endFrame();
+    }
+    EXPECT_EQ(renderer_->imageTexture("picture_kept.png"), kept);
+    const TextureId again = renderer_->imageTexture("picture_dropped.png");
+    EXPECT_NE(again, dropped) << "still held after many frames without a draw";
+
+    // The reloaded picture still draws as itself.
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(again, 0, 0, 768, 1024);
+    const auto image = finish();
+    expectPixel(at(image, 1, 1), {255, 0, 255}, "the checker of the missing picture");
+}
+
+TEST_F(RenderTest, APictureWithClearBordersDrawsAtItsOwnPlaceAndSize) {
+    // 16 x 16, clear but for a red 4 x 4 from (6, 6): its clear borders are
+    // not stored, yet it must draw exactly as the whole picture would, as a
+    // sprite's quad and as plain triangles.
+    engine::Image picture{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0)};
+    for (int y = 6; y < 10; ++y) {
+        for (int x = 6; x < 10; ++x) {
+            std::uint8_t* p = &picture.rgba[(std::size_t(y) * 16 + x) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    }
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_bordered";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(engine::writePng((dir / "bordered.png").string(), picture));
+    engine::Assets::instance().setArtFolder(dir);
+
+    // On the 32-pixel drawable the square covers pixels 12 to 19.
+    auto check = [&](const engine::Image& image, const char* how) {
+        expectPixel(at(image, 15, 15), {255, 0, 0}, how);
+        expectPixel(at(image, 13, 18), {255, 0, 0}, how);
+        expectPixel(at(image, 10, 15), {0, 0, 0}, how);
+        expectPixel(at(image, 15, 10), {0, 0, 0}, how);
+        expectPixel(at(image, 21, 21), {0, 0, 0}, how);
+    };
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("bordered.png"), 0, 0, 768, 1024);
+    check(finish(), "a quad");
+
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    const Vertex corners[4] = {{0, 0, 0, 1}, {768, 0, 1, 1}, {768, 1024, 1, 0}, {0, 1024, 0, 0}};
+    const std::uint16_t fan[6] = {0, 1, 3, 1, 2, 3};  // not a quad's order: cannot be clipped
+    renderer_->drawTriangles(renderer_->imageTexture("bordered.png"), corners, fan, {});
+    check(finish(), "triangles");
 }
 
 TEST_F(RenderTest, ADrawWithAStrayIndexIsSkippedAndTheBatchStaysWhole) {

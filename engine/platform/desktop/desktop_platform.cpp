@@ -31,11 +31,12 @@ void printStats(const FrameStats& s) {
                  "{\"frames\": %llu, \"first_frame_s\": %.3f, \"cpu_ms_mean_all\": %.3f, "
                  "\"recent_frames\": %zu, \"cpu_ms_mean\": %.3f, \"cpu_ms_max\": %.3f, "
                  "\"draw_calls_mean\": %.1f, \"draw_calls_max\": %d, \"peak_rss_mb\": %.1f, "
-                 "\"game_time_s\": %.3f}\n",
+                 "\"game_time_s\": %.3f, \"cpu_ms_max_all\": %.3f, \"draw_calls_max_all\": %d}\n",
                  static_cast<unsigned long long>(s.frames), s.secondsToFirstFrame,
                  1000 * s.cpuSecondsTotal / std::max<double>(1, double(s.frames)),
                  s.recentCpuSeconds.size(), 1000 * cpu / n, 1000 * cpuMax, calls / n, callsMax,
-                 usage.ru_maxrss / 1024.0, Director::instance().time());
+                 usage.ru_maxrss / 1024.0, Director::instance().time(), 1000 * s.cpuSecondsMax,
+                 s.drawCallsMax);
 }
 
 using Clock = std::chrono::steady_clock;
