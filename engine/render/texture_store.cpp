@@ -11,9 +11,11 @@ namespace engine {
 
 namespace {
 
-constexpr int kPad =
-    1;  // edge pixels repeated round each image: filtering never reaches a neighbour
-constexpr int kPageSide = 2048;  // what every GL ES 2 and WebGL 1 device takes
+// Edge pixels repeated round each image, so filtering never reaches a neighbour.
+constexpr int kPad = 1;
+// Small pages waste little room when half full; pictures larger than a page get
+// a texture of their own.
+constexpr int kPageSide = 1024;
 
 GLuint newTexture(int width, int height, const std::uint8_t* rgba) {
     GLuint name = 0;

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 // One line of JSON on standard error for the measurement script.
-void printStats(const FrameStats& s) {
+void printStats(const FrameStats& s, std::size_t atlasPages) {
     double cpu = 0, cpuMax = 0, calls = 0;
     int callsMax = 0;
     for (std::size_t i = 0; i < s.recentCpuSeconds.size(); ++i) {
@@ -31,12 +31,13 @@ void printStats(const FrameStats& s) {
                  "{\"frames\": %llu, \"first_frame_s\": %.3f, \"cpu_ms_mean_all\": %.3f, "
                  "\"recent_frames\": %zu, \"cpu_ms_mean\": %.3f, \"cpu_ms_max\": %.3f, "
                  "\"draw_calls_mean\": %.1f, \"draw_calls_max\": %d, \"peak_rss_mb\": %.1f, "
-                 "\"game_time_s\": %.3f, \"cpu_ms_max_all\": %.3f, \"draw_calls_max_all\": %d}\n",
+                 "\"game_time_s\": %.3f, \"cpu_ms_max_all\": %.3f, \"draw_calls_max_all\": %d, "
+                 "\"atlas_pages\": %zu}\n",
                  static_cast<unsigned long long>(s.frames), s.secondsToFirstFrame,
                  1000 * s.cpuSecondsTotal / std::max<double>(1, double(s.frames)),
                  s.recentCpuSeconds.size(), 1000 * cpu / n, 1000 * cpuMax, calls / n, callsMax,
                  usage.ru_maxrss / 1024.0, Director::instance().time(), 1000 * s.cpuSecondsMax,
-                 s.drawCallsMax);
+                 s.drawCallsMax, atlasPages);
 }
 
 using Clock = std::chrono::steady_clock;
@@ -232,7 +233,7 @@ int DesktopPlatform::run(Application& app) {
     }
     sdl_->overlay.releaseTextures(*sdl_->renderer);
     if (std::getenv("LS_FRAME_STATS")) {
-        printStats(stats_);
+        printStats(stats_, sdl_->renderer->atlasPages());
     }
     return status_;
 }
