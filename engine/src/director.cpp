@@ -255,6 +255,7 @@ void Director::tick(double dt) {
         inTick_ = true;
         time_ += dt;
         ++frames_;
+        Node::raiseTickFence();
         // Nodes removed by a callback stay alive in the graveyard until the
         // end of the tick, so every pointer collected here stays valid; the
         // running check skips those that left their scene meanwhile.
@@ -275,6 +276,7 @@ void Director::tick(double dt) {
             }
         }
         tickList_.clear();
+        Node::lowerTickFence();
         audio_->update(time_);
         if (transition_) {
             if (transition_->waitsOneTick) {

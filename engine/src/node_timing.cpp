@@ -15,8 +15,19 @@
 
 namespace engine {
 namespace {
-unsigned long long nextScheduleSerial = 0;
+// One count for starting actions and arming schedules, and the count at
+// which the running tick began: anything newer waits for the next tick.
+unsigned long long nextSerial = 0;
+constexpr unsigned long long kNoFence = ~0ULL;
+unsigned long long tickFence = kNoFence;
 }  // namespace
+
+void Node::raiseTickFence() {
+    tickFence = nextSerial;
+}
+void Node::lowerTickFence() {
+    tickFence = kNoFence;
+}
 
 // --- actions --------------------------------------------------------------------
 
@@ -25,6 +36,7 @@ Action* Node::run(std::unique_ptr<Action> action) {
         return nullptr;
     }
     Action* raw = action.get();
+    raw->startSerial_ = ++nextSerial;
     raw->start(this);
     actions_.push_back(std::move(action));
     return raw;
@@ -87,7 +99,7 @@ void Node::stepActions(double dt) {
     bool anyDone = false;
     for (std::size_t i = 0; i < present; ++i) {
         Action* a = actions_[i].get();
-        if (a) {
+        if (a && a->startSerial_ <= tickFence) {
             a->step(dt);
             // The step may have stopped (and retired) this very action.
             anyDone = anyDone || actions_[i].get() != a || a->isDone();
@@ -107,11 +119,11 @@ void Node::scheduleOnce(std::string key, float delay, std::function<void()> fn) 
             s.delay = delay;
             s.elapsed = 0;
             s.fn = std::move(fn);
-            s.serial = ++nextScheduleSerial;
+            s.serial = ++nextSerial;
             return;
         }
     }
-    schedules_.push_back(Schedule{std::move(key), delay, 0, std::move(fn), ++nextScheduleSerial});
+    schedules_.push_back(Schedule{std::move(key), delay, 0, std::move(fn), ++nextSerial});
 }
 
 void Node::unschedule(std::string_view key) {
@@ -150,7 +162,7 @@ void Node::stepSchedules(double dt) {
         return;
     }
     steppingSchedules_ = true;
-    const unsigned long long armedBefore = nextScheduleSerial;
+    const unsigned long long armedBefore = std::min(nextSerial, tickFence);
     for (std::size_t i = 0; i < schedules_.size(); ++i) {
         Schedule& s = schedules_[i];
         if (s.dead || s.serial > armedBefore) {

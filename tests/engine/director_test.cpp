@@ -303,3 +303,36 @@ TEST_F(DirectorTest, StoppedFrameLoopTicksNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A callback on one node starts a move and arms a call on another. Whether
+// the other node ticks before or after the first, what was started waits for
+// the next tick, so it is one frame along one frame later.
+class StartedDuringTick : public ::testing::TestWithParam<bool> {};
+
+TEST_P(StartedDuringTick, WaitsForTheNextTickWhicheverNodeTicksFirst) {
+    Harness h;
+    auto scene = Scene::create();
+    Node* first = scene->addChild(Node::create());
+    Node* second = scene->addChild(Node::create());
+    h.showScene(std::move(scene));
+    const bool laterNodeStarts = GetParam();
+    Node* starter = laterNodeStarts ? second : first;
+    Node* started = laterNodeStarts ? first : second;
+    int calls = 0;
+    starter->run(seq(delay(2 * kFixedStep), call([&] {
+                         started->run(moveBy(60 * kFixedStep, {60, 0}));
+                         started->scheduleOnce("armed", kFixedStep, [&] { ++calls; });
+                     })));
+    h.step(2);
+    EXPECT_FLOAT_EQ(started->position().x, 0);
+    EXPECT_EQ(calls, 0);
+    h.step(1);
+    EXPECT_NEAR(started->position().x, 1, 1e-4);
+    EXPECT_EQ(calls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, StartedDuringTick, ::testing::Bool());
+
+}  // namespace

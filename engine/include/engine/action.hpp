@@ -34,6 +34,10 @@ public:
 
 protected:
     Node* target_ = nullptr;
+
+private:
+    friend class Node;
+    unsigned long long startSerial_ = 0;  // when Node::run started it
 };
 
 // An action with a known duration (instant actions have duration 0).

@@ -155,6 +155,11 @@ private:
     // The director enters and exits whole scene trees when scenes start,
     // pause under a pushed scene and stop.
     friend class Director;
+    // Everything started or armed after the fence waits for the next tick,
+    // wherever in the tick it was started (the director raises the fence as
+    // a tick begins and lowers it when the tick is over).
+    static void raiseTickFence();
+    static void lowerTickFence();
     struct Schedule;
     void sortChildren() const;
     void enterTree();
