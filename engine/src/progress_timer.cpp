@@ -1,4 +1,4 @@
-// A bar progress timer: crops its sprite's image to the part the percentage
+// A bar progress timer: crops its sprite's image to the portion the percentage
 // uncovers. The fill sprite is not a child, so children stay free for the
 // frame that the toolkit hangs behind the bar.
 #include <engine/progress_timer.hpp>

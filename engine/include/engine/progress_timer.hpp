@@ -1,4 +1,4 @@
-// A progress timer of bar type: shows the part of its sprite's image that the
+// A progress timer of bar type: shows the portion of its sprite's image that the
 // percentage uncovers, growing from the midpoint along the change rate.
 // Midpoint (0, 0.5) with rate (1, 0) fills left to right; (0.5, 0) with
 // (0, 1) bottom to top; a midpoint of 0.5 on an axis with rate 1 grows from
