@@ -6,6 +6,7 @@
 // usage: sound_gen CATALOG_DIR OUT_DIR
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,15 +52,20 @@ std::string guessKind(const std::string& name) {
     return "click";
 }
 
-// A small number from the name, so that numbered sounds of one kind differ.
+// A small number from the name, so that sounds of one kind differ a little
+// (numbered ones by their number, so their notes climb).
 int variantOf(const std::string& name) {
-    int n = 0;
+    int digits = 0;
+    bool any = false;
+    std::uint32_t hash = 2166136261u;
     for (char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         if (c >= '0' && c <= '9') {
-            n = n * 10 + (c - '0');
+            digits = digits * 10 + (c - '0');
+            any = true;
         }
     }
-    return n % 12;
+    return any ? digits % 12 : static_cast<int>(hash % 12);
 }
 
 std::string quoted(const std::string& s) {
