@@ -26,10 +26,6 @@ engine::Director& director() {
     return engine::Director::instance();
 }
 
-bool isSurgery(const std::string& cls) {
-    return cls.rfind("Surgery", 0) == 0;
-}
-
 bool onScreen(const engine::Node& node) {
     return node.isVisible() && node.position().x < kOffScreen.x / 2;
 }
@@ -128,12 +124,14 @@ void Bot::checkStuck() {
     }
     const engine::Layer* layer = runningLayer();
     std::string where = "on " + layerClass(layer);
-    if (layer != nullptr && isSurgery(layerClass(layer))) {
+    if (layer != nullptr && stepState(*layer).surgery) {
         where = "in level " + std::to_string(LEVELNO) + " stage " + std::to_string(RSCENENO) +
-                ", first open step " + std::to_string(stepState(*layer).firstOpenStep());
+                ", first open step " + std::to_string(stepState(*layer).firstUnfinishedStep());
     }
+    // The hint is gone while a tool is in hand: name the last one shown.
+    const nlohmann::json hint = layer ? dumpHint(layer) : nlohmann::json();
     failure_ = "bot stuck " + where + " for " + std::to_string(static_cast<int>(kStuckSeconds)) +
-               " s of game time, hint " + dumpHint(layer).dump();
+               " s of game time, hint " + (hint.is_null() ? lastHint_ : hint).dump();
 }
 
 void Bot::press(engine::Vec2 layerPoint) {
@@ -193,8 +191,8 @@ void Bot::look() {
     } else if (cls == "Ad_Popup") {
         tapNode("noButton");
         waitFrames_ = 30;
-    } else if (isSurgery(cls)) {
-        surgery(*layer, stepState(*layer));
+    } else if (const StepState state = stepState(*layer); state.surgery) {
+        surgery(*layer, state);
     }
 }
 
@@ -220,6 +218,7 @@ void Bot::surgery(engine::Layer& layer, const StepState& state) {
     if (state.toolHeld || hint == nullptr) {
         return;
     }
+    lastHint_ = dumpHint(&layer);
     const engine::Node* space = hint->parent();
     auto toPixels = [&](engine::Vec2 p) {
         return space ? nodeToPixels(*space, p) : layerToPixels(p);

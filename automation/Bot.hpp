@@ -8,6 +8,7 @@
 #include <engine/geometry.hpp>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ private:
     int waitFrames_ = 0;
     double lastProgressTime_ = 0;
     std::string progressKey_;
+    nlohmann::json lastHint_;
     int touches_ = 0;
     int levelTouchesStart_ = 0;
     double levelStart_ = 0;

@@ -22,6 +22,15 @@ int StepState::firstOpenStep() const {
     return -1;
 }
 
+int StepState::firstUnfinishedStep() const {
+    for (int k = 0; k < 30; ++k) {
+        if (!done[k]) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 StepState stepState(const engine::Layer& layer) {
     StepState s;
     const auto* surgery = dynamic_cast<const SurgeryLayer*>(&layer);

@@ -17,6 +17,8 @@ struct StepState {
     int doneCount() const;
     // The first step neither picked nor done, or -1.
     int firstOpenStep() const;
+    // The first step not done, or -1.
+    int firstUnfinishedStep() const;
 };
 
 StepState stepState(const engine::Layer& layer);
