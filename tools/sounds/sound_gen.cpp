@@ -58,7 +58,7 @@ int variantOf(const std::string& name) {
     int digits = 0;
     bool any = false;
     std::uint32_t hash = 2166136261u;
-    for (char c : name) {
+    for (char c : name.substr(0, name.rfind('.'))) {  // the "3" of ".mp3" is no number
         hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
         if (c >= '0' && c <= '9') {
             digits = digits * 10 + (c - '0');
