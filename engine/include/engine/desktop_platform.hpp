@@ -92,6 +92,8 @@ public:
 
 private:
     struct Sdl;
+    bool openWindow(const GLContextAttrs& attrs);
+    void loop(Application& app);
     void handleEvents(Application& app);
     void updateBackground(Application& app);
     void frame(Application& app);

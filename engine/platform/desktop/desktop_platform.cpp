@@ -139,14 +139,13 @@ void DesktopPlatform::updateBackground(Application& app) {
     }
 }
 
-int DesktopPlatform::run(Application& app) {
+bool DesktopPlatform::openWindow(const GLContextAttrs& attrs) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "little-surgeon: no window can be opened: %s\n", SDL_GetError());
         std::fprintf(stderr, "  run without a window: little-surgeon --headless\n");
-        return 1;
+        return false;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as fingers
-    const GLContextAttrs attrs = app.glContextAttrs();
     setGlAttributes(attrs);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     const int w = static_cast<int>(config_.window.width),
@@ -166,13 +165,19 @@ int DesktopPlatform::run(Application& app) {
     }
     if (!sdl_->context) {
         std::fprintf(stderr, "little-surgeon: no GL ES 2 window: %s\n", SDL_GetError());
-        return 1;
+        return false;
     }
     SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
     const bool fast = config_.fastForward || !config_.screenshot.empty();
     SDL_GL_SetSwapInterval(fast ? 0 : 1);
     sdl_->renderer = std::make_unique<GlRenderer>();
+    return true;
+}
 
+int DesktopPlatform::run(Application& app) {
+    if (!openWindow(app.glContextAttrs())) {
+        return 1;
+    }
     std::unique_ptr<AudioEngine> backend = config_.mute ? nullptr : makeMixerAudio();
     Director::instance().setAudio(std::make_unique<RecordingAudio>(std::move(backend)));
 
@@ -186,7 +191,15 @@ int DesktopPlatform::run(Application& app) {
     if (!config_.screenshot.empty() && !config_.screenshotAt) {
         pendingShot_ = config_.screenshot;
     }
+    loop(app);
+    sdl_->overlay.releaseTextures(*sdl_->renderer);
+    if (std::getenv("LS_FRAME_STATS")) {
+        printStats(stats_, sdl_->renderer->atlasPages());
+    }
+    return status_;
+}
 
+void DesktopPlatform::loop(Application& app) {
     Clock::time_point last = Clock::now();
     double owed = 0;
     while (!quit_ && !Director::instance().hasEnded()) {
@@ -195,19 +208,18 @@ int DesktopPlatform::run(Application& app) {
         if (quit_) {
             break;
         }
-        const bool fastNow = config_.fastForward || !config_.screenshot.empty();
+        const bool fast = config_.fastForward || !config_.screenshot.empty();
         const Clock::time_point now = Clock::now();
         owed = std::min(owed + std::chrono::duration<double>(now - last).count(), kMaxCatchUp);
         last = now;
-        if (fastNow) {
+        if (fast) {
             owed = kFixedStep;
-        }
-        if (owed < kFixedStep && !fastNow) {
+        } else if (owed < kFixedStep) {
             SDL_Delay(static_cast<Uint32>((kFixedStep - owed) * 1000));
             continue;
         }
         const Clock::time_point work = Clock::now();
-        while (owed >= kFixedStep && !Director::instance().hasEnded()) {
+        while (owed >= kFixedStep && !quit_ && !Director::instance().hasEnded()) {
             if (beforeTick_) {
                 beforeTick_();
                 if (quit_) {
@@ -231,11 +243,6 @@ int DesktopPlatform::run(Application& app) {
             break;
         }
     }
-    sdl_->overlay.releaseTextures(*sdl_->renderer);
-    if (std::getenv("LS_FRAME_STATS")) {
-        printStats(stats_, sdl_->renderer->atlasPages());
-    }
-    return status_;
 }
 
 void DesktopPlatform::recordFrame(double cpuSeconds) {
