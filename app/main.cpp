@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "0.1.0";
+constexpr const char* kVersion = LS_VERSION;
 
 void setUpAssets(const Options& o) {
     auto& assets = engine::Assets::instance();

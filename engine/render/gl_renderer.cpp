@@ -185,7 +185,7 @@ bool isQuadList(std::span<const Vertex> vertices, std::span<const std::uint16_t>
     return true;
 }
 
-// The part of a quad that shows the kept part of a trimmed picture: the rest
+// The piece of a quad that shows what was kept of a trimmed picture: the rest
 // would sample only clear pixels. False when the quad's texture coordinates
 // are not a rectangle's corners, or it is not flat enough to clip.
 bool clipQuad(const TextureStore::Place& place, const Vertex* q, std::vector<Vertex>& out) {

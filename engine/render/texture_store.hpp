@@ -25,7 +25,7 @@ public:
     struct Place {
         unsigned gl = 0;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-        // The part of the picture that was kept, in its own 0..1 coordinates:
+        // The region of the picture that was kept, in its own 0..1 coordinates:
         // clear borders are cut off, and what lay there samples clear.
         float ku0 = 0, kv0 = 0, ku1 = 1, kv1 = 1;
         bool whole() const {
