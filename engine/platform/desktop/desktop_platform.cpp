@@ -274,6 +274,10 @@ void DesktopPlatform::frame(Application&) {
     const Size space =
         director.view() ? director.view()->visibleSize() : Size(float(ww), float(wh));
     GlRenderer& r = *sdl_->renderer;
+    // A few milliseconds a frame go to the pictures of a scene that has just
+    // started, so its first frame does not decode them all at once.
+    sdl_->prefetch.watch(director.runningScene());
+    sdl_->prefetch.load(r, std::chrono::milliseconds(6));
     r.beginFrame(dw, dh, space);
     director.draw(r);
     sdl_->overlay.draw(r, static_cast<float>(ww), static_cast<float>(wh));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gl_renderer.hpp"
+#include "image_prefetch.hpp"
 #include "overlay.hpp"
 
 #include <engine/desktop_platform.hpp>
@@ -23,6 +24,7 @@ struct DesktopPlatform::Sdl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     Overlay overlay;
+    ImagePrefetch prefetch;
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)
     int nextFinger = 1;
