@@ -66,8 +66,7 @@ void Ad_Popup::buildNodes() {
     moreGamesButton = Gen.GetSprite(this, 1, "AdPopup_MoreGames.png", {390, -25});
     moreGamesButton->setName("moreGamesButton");
     // A 0.7 s pulse slowed to 0.4: one beat every 1.75 s.
-    moreGamesButton->run(speed(
-        repeatForever(seq(scaleTo(0.2, 0.7f), easeElasticOut(scaleTo(0.5, 1.0f), 0.3f))), 0.4f));
+    moreGamesButton->run(speed(repeatForever(screens::PressAnimation()), 0.4f));
     popupText = Gen.GetSprite(this, 1, "AdPopup_Text.png", {384, 170});
     popupText->setName("popupText");
 }

@@ -197,23 +197,22 @@ void Surgery1::thermometerIn() {
 
 void Surgery1::stethoscopeIn() {
     Gen.ObjEntryEffect(heartBoard, {155, 475}, 1, 0.5f, 0, true);
-    stethoTool->run(
-        seq(moveTo(0.5, {415, 390}), call([this] {
-                heartIcon->run(repeat(
-                    seq(scaleTo(0.2, 0.7f), easeElasticOut(scaleTo(0.5, 1.0f), 0.3f)), kEndless));
-                heartTrace->run(progressTo(5, 100));
-                play("Common_HeartBeat.mp3");
-                play("Common_FlatLine.mp3");
-            }),
-            delay(5), call([this] {
-                Gen.ObjExitEffect(heartBoard, 1, 0.5f, 0, true);
-                heartIcon->stopAllActions();
-                success({465, 570});
-            }),
-            delay(1), moveTo(0.5, toolHome), call([this] {
-                park(stethoTool);
-                handOver(stethoIcon, 0.5f, bpIcon, 1, 1.5f);
-            })));
+    stethoTool->run(seq(moveTo(0.5, {415, 390}), call([this] {
+                            // The heart beats with the buttons' press.
+                            heartIcon->run(repeat(press(), kEndless));
+                            heartTrace->run(progressTo(5, 100));
+                            play("Common_HeartBeat.mp3");
+                            play("Common_FlatLine.mp3");
+                        }),
+                        delay(5), call([this] {
+                            Gen.ObjExitEffect(heartBoard, 1, 0.5f, 0, true);
+                            heartIcon->stopAllActions();
+                            success({465, 570});
+                        }),
+                        delay(1), moveTo(0.5, toolHome), call([this] {
+                            park(stethoTool);
+                            handOver(stethoIcon, 0.5f, bpIcon, 1, 1.5f);
+                        })));
 }
 
 void Surgery1::openBloodPressure() {

@@ -3,10 +3,10 @@
 #include "surgery/SurgeryLayer.hpp"
 
 #include "ads/Pemrova.hpp"
-#include "app/GameApp.hpp"
 #include "app/Globals.hpp"
 #include "screens/Ad_Popup.hpp"
 #include "screens/LoadingScreen.hpp"
+#include "screens/ScreenSetup.hpp"
 #include "toolkit/GeneratorClass2.hpp"
 
 #include <engine/director.hpp>
@@ -42,20 +42,8 @@ bool SurgeryLayer::init() {
 
     toolHeld = true;
     stitchIndex = 1;
-    if (IPhone5) {
-        if (visible_.width > visible_.height) {
-            setScaleX(0.8f);
-        } else {
-            setScaleY(0.8f);
-        }
-        BtnPosI5 = 120;
-        ToolPosI5 = 120;
-    } else {
-        BtnPosI5 = 0;
-        ToolPosI5 = 0;
-    }
-    GameApp::GetBannerHeight(this);
-    run(repeatForever(seq(delay(1), call([this] { GameApp::GetBannerHeight(this); }))));
+    screens::FitToDevice(this);
+    screens::FollowBanner(this);
     Pemrova::firebase_event(name_);
 
     buildCommonNodes();
@@ -111,7 +99,7 @@ std::vector<std::string> SurgeryLayer::frames(const char* pattern, int first, in
 // --- heads-up buttons and keys -------------------------------------------------
 
 FinitePtr SurgeryLayer::press() {
-    return seq(scaleTo(0.2, 0.7f), easeElasticOut(scaleTo(0.5, 1.0f), 0.3f));
+    return screens::PressAnimation();
 }
 
 FinitePtr SurgeryLayer::bounce() {
