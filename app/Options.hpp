@@ -34,7 +34,7 @@ struct Options {
     std::optional<StartAt> start;
     std::string script;  // "-" for standard input
     std::optional<double> until;
-    std::string dump;  // "-" for standard output
+    std::string dump;                          // "-" for standard output
     std::optional<std::vector<int>> autoplay;  // empty list: every level that exists
     std::optional<double> monkey;
 };

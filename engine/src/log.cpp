@@ -26,7 +26,11 @@ void warnOnce(std::string_view key, std::string_view message) {
     }
 }
 
-void setWarningsQuiet(bool q) { quiet = q; }
-int warningCount() { return count; }
+void setWarningsQuiet(bool q) {
+    quiet = q;
+}
+int warningCount() {
+    return count;
+}
 
 }  // namespace engine

@@ -14,7 +14,8 @@ Vec2 View::screenToDesign(Vec2 pixel) const {
     if (frame_.width <= 0 || frame_.height <= 0) {
         return {};
     }
-    return {pixel.x * vis.width / frame_.width, (frame_.height - pixel.y) * vis.height / frame_.height};
+    return {pixel.x * vis.width / frame_.width,
+            (frame_.height - pixel.y) * vis.height / frame_.height};
 }
 
 Vec2 View::designToScreen(Vec2 point) const {
@@ -22,7 +23,8 @@ Vec2 View::designToScreen(Vec2 point) const {
     if (vis.width <= 0 || vis.height <= 0) {
         return {};
     }
-    return {point.x * frame_.width / vis.width, frame_.height - point.y * frame_.height / vis.height};
+    return {point.x * frame_.width / vis.width,
+            frame_.height - point.y * frame_.height / vis.height};
 }
 
 }  // namespace engine

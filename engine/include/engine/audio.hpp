@@ -44,7 +44,8 @@ public:
 
     struct Entry {
         double t = 0;
-        std::string op;  // "music", "stopMusic", "musicVolume", "play", "stop", "stopAll", "pauseAll", "resumeAll"
+        std::string op;  // "music", "stopMusic", "musicVolume", "play", "stop", "stopAll",
+                         // "pauseAll", "resumeAll"
         std::string file;
         SoundId id = 0;
         bool loop = false;
