@@ -179,6 +179,9 @@ bool LevelScreen::pressHome(Vec2 p) {
     homeButton->run(screens::PressAnimation());
     homeButton->setOpacity(kButtonPressed);
     play("Other button.mp3");
+    // A level chosen a moment ago would otherwise open halfway through the
+    // fade to the title: going home wins.
+    unschedule("replace");
     Director::instance().replaceScene(MainScreen::createScene(), Fade{1.0});
     return true;
 }

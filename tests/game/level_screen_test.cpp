@@ -109,6 +109,18 @@ TEST_F(LevelScreenTest, HomeStopsEffectsAndFadesToTheTitle) {
     EXPECT_NEAR(finishFade(), 1.0, 2 * kTick);
 }
 
+TEST_F(LevelScreenTest, HomeRightAfterChoosingALevelStaysOnTheTitle) {
+    ASSERT_NE(show<LevelScreen>(), nullptr);
+    at(4.1);
+    tapNode(button(1));
+    EXPECT_EQ(LEVELNO, 1);
+    harness().step();
+    tapNode("homeButton");
+    finishFade();
+    harness().advance(2);
+    EXPECT_EQ(automation::layerClass(runningLayer()), "MainScreen");
+}
+
 TEST_F(LevelScreenTest, BackKeyCutsToTheTitle) {
     ASSERT_NE(show<LevelScreen>(), nullptr);
     at(1);
