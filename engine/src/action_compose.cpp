@@ -200,9 +200,11 @@ private:
     std::uint64_t loop_ = 0;
 };
 
-class RepeatForever final : public Action {
+// An open-ended action around one inner action, which starts and stops with it.
+template <class Inner>
+class Wrapper : public Action {
 public:
-    explicit RepeatForever(FinitePtr inner) : inner_(std::move(inner)) {}
+    explicit Wrapper(std::unique_ptr<Inner> inner) : inner_(std::move(inner)) {}
     void start(Node* target) override {
         Action::start(target);
         inner_->start(target);
@@ -211,6 +213,14 @@ public:
         inner_->stop();
         Action::stop();
     }
+
+protected:
+    std::unique_ptr<Inner> inner_;
+};
+
+class RepeatForever final : public Wrapper<FiniteAction> {
+public:
+    explicit RepeatForever(FinitePtr inner) : Wrapper(std::move(inner)) {}
     bool isDone() const override { return false; }
     void step(double dt) override {
         inner_->step(dt);
@@ -227,27 +237,15 @@ public:
             inner_->step(std::max(0.0, left));
         }
     }
-
-private:
-    FinitePtr inner_;
 };
 
-class Speed final : public Action {
+class Speed final : public Wrapper<Action> {
 public:
-    Speed(ActionPtr inner, float factor) : inner_(std::move(inner)), factor_(factor) {}
-    void start(Node* target) override {
-        Action::start(target);
-        inner_->start(target);
-    }
-    void stop() override {
-        inner_->stop();
-        Action::stop();
-    }
+    Speed(ActionPtr inner, float factor) : Wrapper(std::move(inner)), factor_(factor) {}
     bool isDone() const override { return inner_->isDone(); }
     void step(double dt) override { inner_->step(dt * static_cast<double>(factor_)); }
 
 private:
-    ActionPtr inner_;
     float factor_;
 };
 

@@ -219,15 +219,11 @@ std::optional<std::vector<unsigned char>> Assets::readBytes(std::string_view nam
 }
 
 std::optional<std::string> Assets::readText(std::string_view name) const {
-    const auto file = find(name);
-    if (!file) {
+    const auto bytes = readBytes(name);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return std::string(bytes->begin(), bytes->end());
 }
 
 Size Assets::imageSize(std::string_view name) const {
