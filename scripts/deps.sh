@@ -7,7 +7,7 @@ set -euo pipefail
 LS_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libfreetype-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libpng-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libcairo2-dev
   fonts-dejavu-core espeak-ng sox xvfb xauth
 )

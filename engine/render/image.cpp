@@ -1,40 +1,33 @@
-// stb_image and stb_image_write are compiled here with static linkage, so
-// another part of the program may carry its own copy without a clash.
+// Images come in through the engine's PNG reader. stb_image_write is
+// compiled here with static linkage, so another part of the program may
+// carry its own copy without a clash.
 #include "image.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/log.hpp>
+#include <engine/png.hpp>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wshadow"
-#include <stb_image.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include <climits>
-
 namespace engine {
 
-std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string* why) {
+    std::string reason;
+    auto png = decodePng(bytes, reason);
+    if (!png) {
+        if (why != nullptr) {
+            *why = std::move(reason);
+        }
         return std::nullopt;
     }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) {
-        return std::nullopt;
-    }
-    Image image{w, h, std::vector<std::uint8_t>(pixels, pixels + std::size_t(w) * h * 4)};
-    stbi_image_free(pixels);
-    return image;
+    return Image{png->width, png->height, std::move(png->rgba)};
 }
 
 Image placeholderImage() {
@@ -59,10 +52,11 @@ Image loadImageOrPlaceholder(const std::string& file) {
         warnOnce("image:" + file, "image '" + file + "' not found; drawing a checkerboard");
         return placeholderImage();
     }
-    auto image = decodeImage(*bytes);
+    std::string why;
+    auto image = decodeImage(*bytes, &why);
     if (!image) {
-        warnOnce("image:" + file, "image '" + file + "' cannot be decoded (" +
-                                      stbi_failure_reason() + "); drawing a checkerboard");
+        warnOnce("image:" + file,
+                 "image '" + file + "' is refused (" + why + "); drawing a checkerboard");
         return placeholderImage();
     }
     return std::move(*image);

@@ -16,10 +16,12 @@ struct Image {
     std::vector<std::uint8_t> rgba;  // rows top to bottom
 };
 
-// PNG, JPEG and the other formats stb_image reads; nullopt when broken.
-std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes);
+// PNG only, within the engine's size caps; nullopt (and the reason in why,
+// when given) when the bytes are anything else, broken or too big.
+std::optional<Image> decodeImage(std::span<const std::uint8_t> bytes, std::string* why = nullptr);
 // The image an asset name gives: found through the asset lookup and decoded,
-// or the placeholder with one warning per name when missing or broken.
+// or the placeholder with one warning per name when missing, broken or
+// refused.
 Image loadImageOrPlaceholder(const std::string& file);
 // Magenta and white squares: loud enough that a missing picture is noticed.
 Image placeholderImage();

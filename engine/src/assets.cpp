@@ -2,21 +2,13 @@
 
 #include <engine/assets.hpp>
 #include <engine/log.hpp>
+#include <engine/png.hpp>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <unordered_map>
-
-// Only the header readers are needed here; static keeps this copy of
-// stb_image private to this file whatever else in the engine decodes pixels.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO_WRITE
-#include <stb_image.h>
 
 #ifndef LS_PROJECT_ASSET_DIR
 #define LS_PROJECT_ASSET_DIR "assets"
@@ -130,15 +122,18 @@ std::optional<Size> Assets::Impl::ownSize(std::string_view name) const {
     if (file.empty() || !isFile(file)) {
         return std::nullopt;
     }
-    int w = 0, h = 0, channels = 0;
-    if (stbi_info(file.string().c_str(), &w, &h, &channels) == 0 || w <= 0 || h <= 0 ||
-        w > catalog::kMaxImageSide || h > catalog::kMaxImageSide) {
-        warnOnce("image-broken:" + file.string(),
-                 "image " + file.string() + " is not a readable PNG or JPEG of a sane size; " +
-                     "using its catalogued size instead");
+    std::uint8_t head[kPngHeaderBytes] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto size = pngHeaderSize(std::span(head, static_cast<std::size_t>(in.gcount())));
+    if (!size || size->first == 0 || size->second == 0 || size->first > kMaxPngSide ||
+        size->second > kMaxPngSide) {
+        warnOnce("image-broken:" + file.string(), "image " + file.string() +
+                                                      " is not a PNG of a sane size; " +
+                                                      "using its catalogued size instead");
         return std::nullopt;
     }
-    return Size(static_cast<float>(w), static_cast<float>(h));
+    return Size(static_cast<float>(size->first), static_cast<float>(size->second));
 }
 
 Assets& Assets::instance() {

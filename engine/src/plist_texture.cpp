@@ -2,22 +2,17 @@
 // it carries none that we can read.
 #include "particle_config.hpp"
 
+#include <engine/png.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <zlib.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#include <stb_image.h>
 
 namespace engine {
 namespace {
 
 // A particle image far past any real one is a broken or hostile file.
 constexpr std::size_t kMaxInflated = 16u << 20;
-constexpr int kMaxImageSide = 4096;
 
 int base64Digit(char c) {
     if (c >= 'A' && c <= 'Z') {
@@ -123,24 +118,13 @@ std::optional<ParticleImage> decodeParticleImage(std::string_view base64, std::s
         error = "textureImageData is neither PNG nor TIFF";
         return std::nullopt;
     }
-    const int len = static_cast<int>(std::min<std::size_t>(bytes->size(), kMaxInflated));
-    int w = 0, h = 0, n = 0;
-    if (stbi_info_from_memory(bytes->data(), len, &w, &h, &n) == 0 || w <= 0 || h <= 0 ||
-        w > kMaxImageSide || h > kMaxImageSide) {
-        error = "textureImageData holds a broken PNG or one of an absurd size";
+    std::string why;
+    auto png = decodePng(*bytes, why);
+    if (!png) {
+        error = "textureImageData: " + why;
         return std::nullopt;
     }
-    stbi_uc* pixels = stbi_load_from_memory(bytes->data(), len, &w, &h, &n, 4);
-    if (pixels == nullptr) {
-        error = std::string("textureImageData PNG does not decode (") + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
-    ParticleImage img;
-    img.width = w;
-    img.height = h;
-    img.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(pixels);
-    return img;
+    return ParticleImage{png->width, png->height, std::move(png->rgba)};
 }
 
 const ParticleImage& plainDisc() {

@@ -208,8 +208,9 @@ TEST_F(ParticleTest, TextureFromEmbeddedDataFileOrDisc) {
     const Case cases[] = {
         {"particles/embedded_gzip.plist", 4, false},
         {"particles/embedded_zlib.plist", 4, false},
-        {"particles/embedded_tiff.plist", 32, true},  // a TIFF: the plain disc
-        {"particles/unknown_image.plist", 32, true},  // unknown image file: the disc
+        {"particles/embedded_tiff.plist", 32, true},        // a TIFF: the plain disc
+        {"particles/embedded_broken_png.plist", 32, true},  // a PNG without image data
+        {"particles/unknown_image.plist", 32, true},        // unknown image file: the disc
     };
     for (const auto& c : cases) {
         const int before = warningCount();

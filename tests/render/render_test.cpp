@@ -231,9 +231,14 @@ TEST_F(RenderTest, AMissingOrBrokenImageDrawsTheCheckerboardWithOneWarningEach) 
     const auto dir = std::filesystem::path(::testing::TempDir()) / "render_art";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "broken.png") << "not a png";
+    // A 16-bit PNM under a PNG name, and a PNG header of 5000 x 5000 pixels.
+    std::ofstream(dir / "pnm.png", std::ios::binary) << "P6 1000 1000 666 ";
+    std::ofstream(dir / "huge.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x13\x88\0\0\x13\x88\x08\x06\0\0\0", 33)
+        << std::string(64, '\0');
     engine::Assets::instance().setArtFolder(dir);
 
-    for (const char* file : {"no_such_picture.png", "broken.png"}) {
+    for (const char* file : {"no_such_picture.png", "broken.png", "pnm.png", "huge.png"}) {
         const int before = engine::warningCount();
         const TextureId first = renderer_->imageTexture(file);
         EXPECT_EQ(renderer_->imageTexture(file), first) << file << " is loaded once";

@@ -1,0 +1,37 @@
+// Decoding the PNG files the game reads from outside (the art folder, the
+// images inside particle files). Only PNG is read, and the size in the
+// header is checked against a cap before a single pixel is decoded, so a
+// hostile or broken file costs neither a crash nor gigabytes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Far past any picture of the game: 4096 x 4096 RGBA is 64 MB.
+constexpr std::uint32_t kMaxPngSide = 4096;
+constexpr std::size_t kMaxPngBytes = std::size_t(64) << 20;
+
+struct PngPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // rows top to bottom, not premultiplied
+};
+
+// The width and height the header says, without decoding: nullopt when the
+// bytes do not start like a PNG (signature, then the IHDR chunk).
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(
+    std::span<const std::uint8_t> bytes);
+// Enough of the file's start for pngHeaderSize.
+constexpr std::size_t kPngHeaderBytes = 24;
+
+// nullopt with the reason in why when the bytes are not a PNG, are broken,
+// or say a size over the caps.
+std::optional<PngPixels> decodePng(std::span<const std::uint8_t> bytes, std::string& why);
+
+}  // namespace engine
