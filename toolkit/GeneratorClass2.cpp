@@ -277,7 +277,25 @@ engine::Label* GeneratorClass2::createLabelSystem(Node* parent, std::string text
 
 // --- particles and sounds ------------------------------------------------------------
 
+namespace {
+
+// A bright star that pops up and out under the particles, so a success is
+// seen at once even before the particles spread. It draws no random number
+// and leaves by itself, so the burst's files and the game's random stream
+// stay what they were.
+void popAt(engine::Node* parent, Vec2 pos) {
+    using namespace engine;
+    Sprite* pop = parent->addChild(Sprite::create("ZEL_110620_Cmn_SuccessPop.png"), 50);
+    pop->setPosition(pos);
+    pop->setScale(0.2f);
+    pop->run(seq(easeBackOut(scaleTo(0.18, 1.1f)), spawn(scaleTo(0.3, 1.5f), fadeOut(0.3)),
+                 removeSelf()));
+}
+
+}  // namespace
+
 void GeneratorClass2::PlayCompPar(Node* parent, Vec2 pos, bool voice) {
+    popAt(parent, pos);
     auto burst =
         engine::ParticleSystem::create(numbered("EventParticle", randomIn(1, 2), ".plist"));
     burst->setPosition(pos);

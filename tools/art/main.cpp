@@ -3,13 +3,19 @@
 //   little-surgeon-art --catalog assets/catalog --project assets
 //                      --out build/generated/placeholders --sheet contact_sheet.png
 // A catalog entry it cannot draw stops the build with the entry's name.
+//
+//   little-surgeon-art --strip OUT.png [--height H] [--per-row N] PICTURE...
+// lays pictures (screenshots) side by side into one PNG instead.
 
 #include "asset_catalog.hpp"
 #include "contact_sheet.hpp"
+#include "strip.hpp"
 #include "styles.hpp"
 
+#include <algorithm>
 #include <cairo.h>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
 #include <fstream>
@@ -107,7 +113,32 @@ int drawAll(const std::vector<Entry>& entries, const Options& options) {
 
 }  // namespace
 
+int stripMain(int argc, char** argv) {
+    std::string out = argv[2];
+    int height = 480, perRow = 6;
+    std::vector<std::string> pictures;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--height" || arg == "--per-row") && i + 1 < argc) {
+            (arg == "--height" ? height : perRow) = std::max(1, std::atoi(argv[++i]));
+        } else {
+            pictures.push_back(arg);
+        }
+    }
+    std::string problem;
+    const bool ok = art::writeStrip(pictures, out, height, perRow, problem);
+    if (!ok) {
+        std::cerr << problem << '\n';
+    }
+    cairo_debug_reset_static_data();
+    FcFini();
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--strip") {
+        return stripMain(argc, argv);
+    }
     Options options;
     if (!readOptions(argc, argv, options)) {
         std::cerr << "usage: little-surgeon-art --catalog <file or folder> --out <folder>"

@@ -53,10 +53,14 @@ Rgba Palette::colour(const std::string& name) const {
         {"iris", {"#3d8bfd", "#3fae5a", "#8a5a2b"}},
         {"shirt", {"#7fd0ff", "#ff9ecf", "#9be27a"}},
     };
+    // The house palette (assets/catalog/README.md says what each is for).
     static const std::map<std::string, const char*> kFixed = {
         {"outline", "#3b2a2a"}, {"steel", "#b8c4d0"},    {"steelDark", "#7d8b99"},
         {"blue", "#3d8bfd"},    {"blueDark", "#1f5fbf"}, {"white", "#ffffff"},
         {"black", "#000000"},   {"red", "#ff4d5e"},      {"yellow", "#ffd54f"},
+        {"green", "#2ecc71"},   {"orange", "#ff9800"},   {"purple", "#9c27b0"},
+        {"pink", "#ff6fa8"},    {"medicine", "#ff5a7a"}, {"glass", "#dff4ff"},
+        {"beam", "#ff1744"},
     };
     if (const auto it = kVariant.find(name); it != kVariant.end()) {
         const int v = std::clamp(variant_, 1, 3);
@@ -169,7 +173,7 @@ void Painter::path(const nlohmann::json& s) {
         if (t == "poly") {
             cairo_close_path(cr_);
         }
-    } else if (t == "curve") {
+    } else if (t == "curve" || t == "tube") {
         smoothPath(s.at("p"), s.value("closed", false));
     } else if (t == "arc") {
         const Vec c = point(s.at("c"));
@@ -210,6 +214,10 @@ void Painter::shape(const nlohmann::json& s, int value) {
     const std::string t = s.value("t", std::string());
     const double alpha = num(s, "alpha", 1);
     const bool open = t == "line" || t == "curve" || t == "arc";
+    if (t == "tube") {
+        tube(s);
+        return;
+    }
     const std::string fillName = s.value("fill", std::string(open ? "none" : "white"));
     const std::string strokeName = s.value("stroke", std::string(t == "text" ? "none" : "outline"));
     auto colour = [&](const std::string& name) {
@@ -241,6 +249,20 @@ void Painter::shape(const nlohmann::json& s, int value) {
         cairo_restore(cr_);
     }
     fillAndStroke(hasFill ? &fill : nullptr, hasStroke ? &stroke : nullptr, num(s, "w", 4));
+}
+
+// Tubing, threads and tweezer arms: a thick smooth stroke in `fill` with the
+// cartoon outline round it, so a line reads as a thing and not a hairline.
+void Painter::tube(const nlohmann::json& s) {
+    const double w = num(s, "w", 12), rim = num(s, "rim", 3), alpha = num(s, "alpha", 1);
+    Rgba body = palette_.colour(s.value("fill", std::string("steel")));
+    Rgba edge = palette_.colour(s.value("stroke", std::string("outline")));
+    body.a *= alpha;
+    edge.a *= alpha;
+    path(s);
+    fillAndStroke(nullptr, &edge, w + 2 * rim);
+    path(s);
+    fillAndStroke(nullptr, &body, w);
 }
 
 void Painter::shapes(const nlohmann::json& list, int value) {

@@ -48,6 +48,7 @@ public:
 
 private:
     void path(const nlohmann::json& s);
+    void tube(const nlohmann::json& s);
     void smoothPath(const nlohmann::json& points, bool closed);
     double lineWidth(double w) const;
 

@@ -57,36 +57,71 @@ void icon(Painter& p, double w, double h) {
     p.fillAndStroke(&paper, &blue, 6);
 }
 
-void pill(Painter& p, double x, double y, const std::string& words, double size, bool upright) {
-    cairo_t* cr = p.context();
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, words.c_str(), &ext);
-    const double long_ = ext.width + size * 0.8, short_ = size * 1.35;
-    p.roundedRect(x, y, upright ? long_ : short_, upright ? short_ : long_, short_ / 2);
-    const Rgba back = p.palette().colour("blueDark");
-    const Rgba edge = p.palette().colour("#ffffff");
-    p.fillAndStroke(&back, &edge, 2);
-    p.text(x, y, words, size, 1e9, kWhite, nullptr, upright);
+// Tools and tray icons carry no words: a child who cannot read yet must know
+// each one by its shape. A label or a text shape on them stops the build.
+bool wordless(const Entry& e, std::string& problem) {
+    const auto& look = e.look;
+    if (look.contains("label")) {
+        problem = "a tool or icon carries no label: draw what it is instead";
+        return false;
+    }
+    auto hasText = [](const nlohmann::json& list) {
+        return list.is_array() && std::any_of(list.begin(), list.end(), [](const auto& s) {
+                   return s.value("t", std::string()) == "text";
+               });
+    };
+    bool text = hasText(look.value("shapes", nlohmann::json::array()));
+    if (const auto each = look.find("each"); each != look.end() && each->is_object()) {
+        for (const auto& [value, list] : each->items()) {
+            text = text || hasText(list);
+        }
+    }
+    if (text) {
+        problem = "a tool or icon has no words on it: draw a picture instead of the text";
+        return false;
+    }
+    return true;
 }
 
-// The tool's own picture, shrunk into the badge above its label.
-bool glyph(Painter& p, const Entry& tool, double x0, double y0, double bw, double bh) {
-    const double s = std::min(bw / tool.size.width, bh / tool.size.height);
-    cairo_t* cr = p.context();
-    cairo_save(cr);
-    cairo_translate(cr, x0 + (bw - tool.size.width * s) / 2, y0 + (bh - tool.size.height * s) / 2);
-    cairo_scale(cr, s, s);
-    p.setMinimumLinePixels(1.6);
+// Lays out the tool's shapes in a y-down device space, turned `turn` degrees
+// clockwise about the tool's centre, on whatever matrix `cr` has.
+void toolShapes(cairo_t* cr, const Entry& tool, double turn, const Palette& palette,
+                double minLinePx) {
+    const double w = tool.size.width, h = tool.size.height;
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_rotate(cr, turn * 3.14159265358979323846 / 180);
+    cairo_translate(cr, -w / 2, -h / 2);
+    Painter p(cr, w, h, palette);
+    p.setMinimumLinePixels(minLinePx);
     const auto& look = tool.look;
     p.shapes(look.value("shapes", nlohmann::json::array()), tool.value);
     if (const auto each = look.find("each"); each != look.end()) {
         p.shapes(each->value(std::to_string(tool.value), nlohmann::json::array()), tool.value);
     }
-    p.setMinimumLinePixels(0);
+}
+
+// The tool's own picture in the badge: what it draws (not its whole image,
+// which is sized for its hit test and is mostly empty) fills the badge, long
+// tools turned along the diagonal so they come out as big as they can.
+void glyph(cairo_t* cr, const Entry& tool, double turn, double x0, double top, double side) {
+    const Palette palette(tool.value);
+    cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* probe = cairo_create(rec);
+    toolShapes(probe, tool, turn, palette, 0);
+    cairo_destroy(probe);
+    double ix = 0, iy = 0, iw = 0, ih = 0;
+    cairo_recording_surface_ink_extents(rec, &ix, &iy, &iw, &ih);
+    cairo_surface_destroy(rec);
+    if (iw <= 0 || ih <= 0) {
+        return;
+    }
+    const double s = side / std::max(iw, ih);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_translate(cr, x0 + (side - iw * s) / 2 - ix * s, top + (side - ih * s) / 2 - iy * s);
+    cairo_scale(cr, s, s);
+    toolShapes(cr, tool, turn, palette, 2.2);
     cairo_restore(cr);
-    return true;
 }
 
 bool atlasPage(Painter& p, const Entry& e, const Library& lib, std::string& problem) {
@@ -157,13 +192,18 @@ cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& prob
             problem = "unknown style \"" + style + "\"";
             ok = false;
         }
+        if ((style == "tool" || style == "icon") && ok) {
+            ok = wordless(e, problem);
+        }
         if (const auto g = look.find("glyphOf"); ok && g != look.end()) {
             const auto it = lib.images.find(g->get<std::string>());
             if (it == lib.images.end()) {
                 problem = "glyphOf names " + g->get<std::string>() + ", which is not catalogued";
                 ok = false;
             } else {
-                glyph(p, *it->second, 16, 42, w - 32, h - 54);
+                const double side = std::min(w, h) * 0.74;
+                glyph(cr, *it->second, look.value("glyphTurn", 0.0), (w - side) / 2, (h - side) / 2,
+                      side);
             }
         }
         if (ok) {
@@ -179,10 +219,6 @@ cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& prob
             } else if (style == "caption") {
                 const Rgba fill = palette.colour(look.value("colour", std::string("#1f5fbf")));
                 p.text(lx, ly, label, h * 0.7, w * 0.95, fill, &kWhite);
-            } else if (style == "icon") {
-                pill(p, w / 2.0, 22, label, 17, true);
-            } else {
-                pill(p, lx, ly, label, 16, !look.value("labelRotate", false));
             }
         }
     } catch (const std::exception& ex) {

@@ -1,7 +1,7 @@
 // The placeholder look of each kind of image: buttons are bold and round
-// with a white label, tray icons are light badges showing a small picture of
-// their tool, tools are steel and blue with a label on them, captions are
-// plain words; scenes are only their shapes.
+// with a pictogram (or a white word), tray icons are light badges filled by
+// the picture of their tool, tools are their own silhouettes with no words,
+// captions are plain words; scenes are only their shapes.
 #pragma once
 
 #include "asset_catalog.hpp"
