@@ -214,7 +214,7 @@ void Bot::surgery(engine::Layer& layer, const StepState& state) {
         waitFrames_ = 60;
         return;
     }
-    const auto* hint = dynamic_cast<const HintSprite*>(layer.childByTag(kHintTag));
+    const HintSprite* hint = FindHint(&layer);
     if (state.toolHeld || hint == nullptr) {
         return;
     }

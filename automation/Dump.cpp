@@ -169,32 +169,37 @@ json dumpNode(const engine::Node& node) {
 }
 
 json dumpHint(const engine::Node* layer) {
-    if (layer == nullptr) {
-        return nullptr;
-    }
-    const auto* hint = dynamic_cast<const HintSprite*>(layer->childByTag(kHintTag));
+    const HintSprite* hint = FindHint(layer);
     if (hint == nullptr) {
         return nullptr;
     }
-    const std::string parent = hint->parent() ? layerClass(hint->parent()) : "";
+    // Points as the layer tests touches, wherever the hint is drawn; "on"
+    // names the node it is drawn on and "hand" is where the hand is now.
+    const engine::Node* on = hint->parent();
+    auto inLayer = [layer, on](engine::Vec2 p) {
+        return point(on == layer ? p : layer->convertToNodeSpace(on->convertToWorldSpace(p)));
+    };
+    json out;
     switch (hint->kind) {
         case HintSprite::Kind::Move:
-            return {{"kind", "move"},
-                    {"from", point(hint->from)},
-                    {"to", point(hint->to)},
-                    {"parent", parent}};
+            out = {{"kind", "move"}, {"from", inLayer(hint->from)}, {"to", inLayer(hint->to)}};
+            break;
         case HintSprite::Kind::DoubleMove:
-            return {{"kind", "move"},
-                    {"from", point(hint->from)},
-                    {"via", point(hint->via)},
-                    {"to", point(hint->to)},
-                    {"parent", parent}};
+            out = {{"kind", "move"},
+                   {"from", inLayer(hint->from)},
+                   {"via", inLayer(hint->via)},
+                   {"to", inLayer(hint->to)}};
+            break;
         case HintSprite::Kind::Tap:
         case HintSprite::Kind::Jump:
         case HintSprite::Kind::Round:
-            return {{"kind", "tap"}, {"at", point(hint->at)}, {"parent", parent}};
+            out = {{"kind", "tap"}, {"at", inLayer(hint->at)}};
+            break;
     }
-    return nullptr;
+    out["parent"] = layerClass(on);
+    out["on"] = on == layer || on->name().empty() ? layerClass(on) : on->name();
+    out["hand"] = inLayer(hint->position());
+    return out;
 }
 
 json dumpState() {

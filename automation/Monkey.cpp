@@ -44,12 +44,17 @@ engine::Vec2 Monkey::pickPoint() {
     const engine::Layer* layer = runningLayer();
     const int roll = random_.uniformInt(0, 9);
     if (layer != nullptr && roll < 3) {
-        if (const auto* hint = dynamic_cast<const HintSprite*>(layer->childByTag(kHintTag))) {
+        if (const HintSprite* hint = FindHint(layer)) {
             const engine::Vec2 base = random_.uniformInt(0, 1) ? hint->from : hint->to;
             const bool tap =
                 hint->kind != HintSprite::Kind::Move && hint->kind != HintSprite::Kind::DoubleMove;
-            return (tap ? hint->at : base) +
-                   engine::Vec2{random_.uniformReal(-60, 60), random_.uniformReal(-60, 60)};
+            // The hint's points are in the space of the node it is drawn on.
+            const engine::Node* on = hint->parent();
+            engine::Vec2 p = tap ? hint->at : base;
+            if (on != layer) {
+                p = layer->convertToNodeSpace(on->convertToWorldSpace(p));
+            }
+            return p + engine::Vec2{random_.uniformReal(-60, 60), random_.uniformReal(-60, 60)};
         }
     }
     if (layer != nullptr && roll < 6) {

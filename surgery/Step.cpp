@@ -4,6 +4,9 @@
 namespace step {
 
 Vec2 Spot::where(const engine::Node* layer) const {
+    if (pick) {
+        return pick();
+    }
     if (node == nullptr) {
         return fixed;
     }

@@ -16,10 +16,12 @@
 #include <engine/geometry.hpp>
 #include <engine/node.hpp>
 
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -40,7 +42,9 @@ enum class Kind {
     Scripted,     // no input: another step's sequence marks it done
 };
 
-// A member function of the surgery, called on the layer that runs the table.
+// A member function of the surgery, called on the layer that runs the table,
+// or any callable taking the same arguments: steps that differ only in their
+// numbers (the kit's) need no member function each.
 template <class... A>
 class Call {
 public:
@@ -48,6 +52,9 @@ public:
     template <class S>
     Call(void (S::*fn)(A...))
         : fn_([fn](SurgeryLayer& layer, A... args) { (static_cast<S&>(layer).*fn)(args...); }) {}
+    template <class F>
+    requires std::is_invocable_r_v<void, F&, A...> Call(F f)
+        : fn_([f = std::move(f)](SurgeryLayer&, A... args) mutable { f(args...); }) {}
     explicit operator bool() const { return static_cast<bool>(fn_); }
     void operator()(SurgeryLayer& layer, A... args) const { fn_(layer, args...); }
 
@@ -55,17 +62,21 @@ private:
     std::function<void(SurgeryLayer&, A...)> fn_;
 };
 
-// A point that is either fixed or read from a node when it is needed (a
-// node inside another is read where it is drawn in the layer).
+// A point that is fixed, read from a node when it is needed (a node inside
+// another is read where it is drawn in the layer), or chosen then (the
+// current wound site, the first speck still there).
 struct Spot {
     Spot() = default;
     Spot(Vec2 p) : fixed(p) {}
     Spot(float x, float y) : fixed(x, y) {}
     Spot(engine::Node* n, Vec2 offset = {}) : node(n), fixed(offset) {}
+    template <class F>
+    requires std::is_invocable_r_v<Vec2, F&> Spot(F f) : pick(std::move(f)) {}
     Vec2 where(const engine::Node* layer) const;
 
     engine::Node* node = nullptr;
     Vec2 fixed;  // the point, or the offset from the node's position
+    std::function<Vec2()> pick;
 };
 
 // A fixed rectangle in the layer's space, or the bounding box of one of a few
@@ -78,6 +89,7 @@ public:
     Target(engine::Node* n) : nodes_{n} {}
     // Any of these nodes (a rub over several cuts at once).
     Target(std::initializer_list<engine::Node*> nodes) : nodes_(nodes) {}
+    explicit Target(std::vector<engine::Node*> nodes) : nodes_(std::move(nodes)) {}
     // A node chosen when the target is tested (the current site of a row).
     Target(std::function<engine::Node*()> pick) : pick_(std::move(pick)) {}
 
@@ -109,12 +121,42 @@ enum class Return {
     None,      // nothing moves (a custom returnBy does the work)
 };
 
+// When a rubbed target is finished, read from its opacity after a counted move.
+struct Until {
+    enum class Opacity { AtMost, Above };
+    Opacity is = Opacity::AtMost;
+    int value = 0;
+    bool met(int opacity) const {
+        return is == Opacity::AtMost ? opacity <= value : opacity > value;
+    }
+};
+constexpr Until opacityAtMost(int v) {
+    return {Until::Opacity::AtMost, v};
+}
+constexpr Until opacityBelow(int v) {
+    return {Until::Opacity::AtMost, v - 1};
+}
+constexpr Until opacityAbove(int v) {
+    return {Until::Opacity::Above, v};
+}
+
+// Another node whose opacity moves with every counted move (the dust under a
+// mask being brushed on).
+struct AlsoFade {
+    engine::Node* node = nullptr;
+    int by = 0;
+};
+
 // What every counted rubbing move does to the target it meets, before the
 // step's onRub sees it.
 struct Rub {
     int opacityStep = 0;     // added to the target's opacity (negative fades)
     float progressStep = 0;  // added to progressBar's percentage
     float growBy = 0;        // added to the target's scale while it is at most 1
+    std::vector<AlsoFade> alsoFade;
+    // The target is finished: the step is done and onHit runs, or, with
+    // rubbedAway set, that decides (a rub over several targets).
+    std::optional<Until> until;
     std::string sound = "Common_CreamRubSnd.mp3";  // looped from the first counted move
 };
 
@@ -143,14 +185,19 @@ struct Step {
     // --- hint and return -----------------------------------------------------------
     Hint hint;
     Call<> hintBy;  // shows a hint that depends on node state instead of `hint`
+    // The hint is drawn on this node (the layer when null), its points
+    // converted into the node's space, and cleared from it when the step is
+    // accepted (a towel in its bowl).
+    engine::Node* hintOn = nullptr;
     Return ret = Return::Default;
     std::optional<Vec2> returnTo;
     Call<> returnBy;  // runs after the common part of the return
 
     // --- what is particular to the step ------------------------------------------------
-    Call<> onHit;                // drag met the target, or a tap was accepted
-    Call<engine::Node*> onRub;   // after a counted move changed this target
-    Call<engine::Node*> onTake;  // after a sweep took this object
+    Call<> onHit;                    // drag met the target, or a tap was accepted
+    Call<engine::Node*> onRub;       // after a counted move changed this target
+    Call<engine::Node*> rubbedAway;  // this target met rub.until
+    Call<engine::Node*> onTake;      // after a sweep took this object
 };
 
 }  // namespace step

@@ -4,6 +4,7 @@
 #include "surgery/Surgery1.hpp"
 
 #include "app/Globals.hpp"
+#include "surgery/kit/Kit.hpp"
 
 using namespace engine;
 
@@ -15,10 +16,6 @@ std::unique_ptr<Scene> Surgery1::createScene() {
 
 std::string Surgery1::patient(const char* pattern) const {
     return format(pattern, CHAR_NO);
-}
-
-void Surgery1::blink() {
-    eyeBlink->run(repeat(seq(hide(), delay(0.75), show(), delay(0.25)), kEndless));
 }
 
 void Surgery1::buildStage(int stage) {
@@ -39,17 +36,19 @@ void Surgery1::buildStage(int stage) {
 }
 
 void Surgery1::buildResult() {
-    const Vec2 c = centre();
-    body = sprite("body", patient("ZEL_110620_S1Char%iBody.png"), c);
-    eyeLash = sprite("eyeLash", patient("ZEL_110620_S1Char%iEyeLash.png"), c);
-    eyeWhite = sprite("eyeWhite", patient("ZEL_110620_S1Char%iEyeWhite.png"), c);
-    eyeBall = sprite("eyeBall", patient("ZEL_110620_S1Char%iEyeBall1.png"), c);
-    eyeBlink = sprite("eyeBlink", patient("ZEL_110620_S1Char%iEyeEB.png"), {370, 765});
-    hair = sprite("hair", patient("ZEL_110620_S1Char%iHair.png"), c);
-    lip = sprite("lip", patient("ZEL_110620_S1Char%iLip1.png"), c);
-    eyeBrow = sprite("eyeBrow", patient("ZEL_110620_S1Char%iEyeBrow1.png"), c);
+    kit::buildParts(
+        *this, {
+                   {&body, "body", patient("ZEL_110620_S1Char%iBody.png")},
+                   {&eyeLash, "eyeLash", patient("ZEL_110620_S1Char%iEyeLash.png")},
+                   {&eyeWhite, "eyeWhite", patient("ZEL_110620_S1Char%iEyeWhite.png")},
+                   {&eyeBall, "eyeBall", patient("ZEL_110620_S1Char%iEyeBall1.png")},
+                   {&eyeBlink, "eyeBlink", patient("ZEL_110620_S1Char%iEyeEB.png"), Vec2{370, 765}},
+                   {&hair, "hair", patient("ZEL_110620_S1Char%iHair.png")},
+                   {&lip, "lip", patient("ZEL_110620_S1Char%iLip1.png")},
+                   {&eyeBrow, "eyeBrow", patient("ZEL_110620_S1Char%iEyeBrow1.png")},
+               });
     // Only the lid blinks here; the lashes stay open.
-    blink();
+    kit::blink(eyeBlink);
     // No steps: SetAllTouch never runs, so only the heads-up buttons answer.
     startLevelComplete();
 }

@@ -3,11 +3,12 @@
 // other eye, drawn mirrored), stage 4 the healed patient.
 #pragma once
 
+#include "surgery/SharedNodes.hpp"
 #include "surgery/SurgeryLayer.hpp"
 
 struct EyeLayout;
 
-class Surgery1 : public SurgeryLayer {
+class Surgery1 : public SurgeryLayer, public SharedNodes {
 public:
     Surgery1();
     static std::unique_ptr<engine::Scene> createScene();
@@ -26,42 +27,6 @@ public:
     Sprite* eyeBrow = nullptr;
     Sprite* hair = nullptr;
     Sprite* lip = nullptr;
-
-    // --- check-up tools and read-outs (stage 1) ---------------------------------------
-    Sprite* thermoIcon = nullptr;
-    Sprite* stethoIcon = nullptr;
-    Sprite* bpIcon = nullptr;
-    Sprite* syringeIcon = nullptr;        // stages 1 to 3
-    Sprite* filledSyringeIcon = nullptr;  // stages 1 to 3
-    Sprite* glassIcon = nullptr;
-    Sprite* thermoTool = nullptr;
-    Sprite* stethoTool = nullptr;
-    Sprite* syringeTool = nullptr;  // stages 1 to 3
-    Sprite* glassTool = nullptr;
-    Bar* thermoMeter = nullptr;
-    Sprite* heartBoard = nullptr;
-    Sprite* heartIcon = nullptr;
-    Sprite* heartFrame = nullptr;
-    Bar* heartTrace = nullptr;
-    Sprite* dimmer = nullptr;
-    Sprite* bpPopup = nullptr;
-    Sprite* bpPanel = nullptr;
-    Sprite* bpPopupBtnOn = nullptr;
-    Sprite* bpPopupBtnOff = nullptr;
-    Sprite* bpPulseLine = nullptr;
-    engine::Label* bpPopupHigh = nullptr;
-    engine::Label* bpPopupLow = nullptr;
-    Sprite* bpPump = nullptr;
-    Sprite* injPopup = nullptr;
-    Sprite* injBottleShadow = nullptr;
-    Sprite* injSyringeShadow = nullptr;
-    Sprite* injBottleBack = nullptr;
-    Sprite* injSyringe = nullptr;
-    Sprite* injBottleLiquid = nullptr;
-    Sprite* injBottleFront = nullptr;
-    Sprite* dragBottle = nullptr;
-    Sprite* dragBottleLiquid = nullptr;
-    Sprite* dragSyringe = nullptr;
 
     // --- eye operation (stages 2 and 3) --------------------------------------------------
     Sprite* zoomGlass = nullptr;
@@ -89,26 +54,10 @@ protected:
 
 private:
     std::string patient(const char* pattern) const;
-    void blink();
 
     // --- stage 1 ---------------------------------------------------------------------------
     void buildCheckUp();
-    void buildCheckUpTools();
-    void buildBloodPressurePopup();
-    void buildInjectionPopup();
     void setCheckUpSteps();
-    void thermometerIn();
-    void stethoscopeIn();
-    void openBloodPressure();
-    void pumpIn();
-    void startBloodPressure();
-    void closeBloodPressure();
-    void openInjection();
-    void bottleIn();
-    void syringeIn();
-    void fillSyringe();
-    void injectionIn();
-    void magnifierIn();
 
     // --- stages 2 and 3 ---------------------------------------------------------------------
     void buildCloseUp();
@@ -116,13 +65,6 @@ private:
     void setCloseUpSteps();
     void knifeIn();
     void injectIn();
-    void needleIn();
-    void stitchTap();
-    void stitchRowDone(bool upper);
-    void laserRub(engine::Node* cut);
-    void laserDone();
-    void laserHint();
-    void lowerStitchHint();
     void tweezersIn();
     void eyeBallIn();
     void tweezersOut();

@@ -6,6 +6,9 @@
 #include "app/Globals.hpp"
 #include "surgery/EyeLayout.hpp"
 #include "surgery/Surgery1.hpp"
+#include "surgery/kit/Laser.hpp"
+#include "surgery/kit/Stitches.hpp"
+#include "surgery/kit/Treatment.hpp"
 #include "toolkit/GeneratorClass2.hpp"
 
 using namespace engine;
@@ -15,7 +18,6 @@ namespace {
 
 constexpr Vec2 kLaserDone{367, 588};
 constexpr int kStitches = 9;
-constexpr int kCutGone = 5;  // a rubbed cut at this opacity or less is healed
 
 }  // namespace
 
@@ -42,19 +44,13 @@ void Surgery1::buildCloseUp() {
         cutBottom->setScaleX(-1);
     }
     for (int i = 0; i < kStitches; ++i) {
-        Sprite* pair[2] = {sprite(format("upperStitches[%d]", i).c_str(),
-                                  "ZEL_110620_S1ZChar2EyeStich.png", eye_->upper[i]),
-                           sprite(format("lowerStitches[%d]", i).c_str(),
-                                  "ZEL_110620_S1ZChar2EyeStich.png", eye_->lower[i])};
-        for (Sprite* s : pair) {
-            s->setAnchorPoint({0, 0});
-            s->setScaleY(0);
-            if (i >= 5) {
-                s->setRotation(-30);
-            }
-        }
-        upperStitches[i] = pair[0];
-        lowerStitches[i] = pair[1];
+        const float turn = i >= 5 ? -30.0f : 0.0f;
+        upperStitches[i] = kit::buildStitch(*this, format("upperStitches[%d]", i),
+                                            "ZEL_110620_S1ZChar2EyeStich.png", eye_->upper[i],
+                                            {0, 0}, kit::Grow::Up, turn);
+        lowerStitches[i] = kit::buildStitch(*this, format("lowerStitches[%d]", i),
+                                            "ZEL_110620_S1ZChar2EyeStich.png", eye_->lower[i],
+                                            {0, 0}, kit::Grow::Up, turn);
     }
     buildCloseUpTools();
     setCloseUpSteps();
@@ -88,7 +84,11 @@ void Surgery1::setCloseUpSteps() {
     using step::Move;
     using step::Tap;
     using S = Surgery1;
+    const kit::Kit k = kit::of(*this);
     const Vec2 tipAbove{0, 235};
+    const std::vector<Sprite*> upper(upperStitches, upperStitches + kStitches);
+    const std::vector<Sprite*> lower(lowerStitches, lowerStitches + kStitches);
+    auto stitchMove = [](int c) { return c < 6 ? Vec2{25, 20} : Vec2{10, 35}; };
     setSteps({
         {.tool = knifeIcon,
          .held = knifeTool,
@@ -114,37 +114,48 @@ void Surgery1::setCloseUpSteps() {
          .target = cutBottom,
          .hint = Move{kTrayPoint, cutBottom},
          .onHit = &S::injectIn},
-        {.tool = needleIcon,
-         .held = needleTool,
-         .heldAt = {0, 100},
-         .probeAt = {0, 100},
-         .target = upperStitches[0],
-         .hint = Move{kTrayPoint, upperStitches[0]},
-         .onHit = &S::needleIn},
-        {.kind = Kind::RepeatedTap,
-         .target = needleTool,
-         .hint = Tap{{needleTool, {0, -100}}},
-         .onHit = &S::stitchTap},
-        {.tool = needleIcon,
-         .held = needleTool,
-         .heldAt = {0, 100},
-         .probeAt = {0, 100},
-         .target = lowerStitches[0],
-         .hint = Move{kTrayPoint, lowerStitches[0]},
-         .onHit = &S::needleIn},
-        {.kind = Kind::RepeatedTap,
-         .target = needleTool,
-         .hintBy = &S::lowerStitchHint,
-         .onHit = &S::stitchTap},
-        {.kind = Kind::Rub,
-         .tool = laserIcon,
-         .held = laserTool,
-         .heldAt = {0, 50},
-         .probeAt = {0, 275},
-         .target = {cutTop, cutBottom},
-         .rub = {.opacityStep = -5, .progressStep = 1},
-         .hintBy = &S::laserHint,
-         .onRub = &S::laserRub},
+        kit::needleStep(k, {needleIcon, needleTool, {0, 100}, upperStitches[0]}),
+        kit::stitchStep(k, {.stitches = upper,
+                            .needle = needleTool,
+                            .icon = needleIcon,
+                            .moveBy = stitchMove,
+                            .hintAt = {needleTool, {0, -100}},
+                            .burst = cutTop,
+                            // The needle is taken again for the lower row.
+                            .finished = [this] { scheduleSetAllTouch(0.5f); }}),
+        kit::needleStep(k, {needleIcon, needleTool, {0, 100}, lowerStitches[0]}),
+        kit::stitchStep(k, {.stitches = lower,
+                            .needle = needleTool,
+                            .icon = needleIcon,
+                            .moveBy = stitchMove,
+                            // The needle hangs from the stitch it rests on, so that
+                            // point is the very top edge of its box; the hand points a
+                            // touch below it, inside the needle.
+                            .hintAt = step::Spot([this] {
+                                return lowerStitches[stitchIndex - 1]->position() - Vec2{0, 2};
+                            }),
+                            .burst = cutBottom,
+                            .finished =
+                                [this] {
+                                    handOver(needleIcon, 0.5f, laserIcon, 1, 1.5f);
+                                    progressIn(1);
+                                }}),
+        kit::laserStep(
+            k, {.icon = laserIcon,
+                .tool = laserTool,
+                .probe = {0, 275},
+                .cuts = {{cutTop, upper}, {cutBottom, lower}},
+                .rub = {.opacityStep = -5, .progressStep = 1, .until = step::opacityAtMost(5)},
+                .healed =
+                    [this] {
+                        eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye2.png"));
+                        success(kLaserDone);
+                    },
+                .thenHome =
+                    [this] {
+                        enterTray(pluckerIcon, 1);
+                        scheduleSetAllTouch(1.5f);
+                    }}),
         {.tool = pluckerIcon,
          .held = pluckerTool,
          .heldAt = {0, -100},
@@ -172,17 +183,20 @@ void Surgery1::knifeIn() {
     const Vec2* path = top ? eye_->knifeTop : eye_->knifeBottom;
     cut->run(seq(delay(0.5), progressTo(2, 100), call([this, cut] { success(cut->position()); })));
     play("Common_WritingSnd.mp3");
-    knifeTool->run(seq(moveTo(eye_->knifeFirstLeg, path[0]), moveTo(1, path[1]), moveTo(1, path[2]),
-                       moveTo(0.5, toolHome), call([this, top] {
-                           park(knifeTool);
-                           if (top) {
-                               // The knife is used twice: it goes back to the tray.
-                               knifeIcon->setVisible(true);
-                               scheduleSetAllTouch(1);
-                           } else {
-                               handOver(knifeIcon, 0.5f, syringeIcon, 1, 1.5f);
-                           }
-                       })));
+    kit::trace(kit::of(*this), knifeTool,
+               {.start = path[0],
+                .toStart = eye_->knifeFirstLeg,
+                .legs = {{path[1], 1}, {path[2], 1}},
+                .wait = 0},
+               nullptr, [this, top] {
+                   if (top) {
+                       // The knife is used twice: it goes back to the tray.
+                       knifeIcon->setVisible(true);
+                       scheduleSetAllTouch(1);
+                   } else {
+                       handOver(knifeIcon, 0.5f, syringeIcon, 1, 1.5f);
+                   }
+               });
 }
 
 void Surgery1::injectIn() {
@@ -210,101 +224,6 @@ void Surgery1::injectIn() {
                                  scheduleSetAllTouch(1.5f);
                              }
                          })));
-}
-
-void Surgery1::needleIn() {
-    Sprite* first = done[5] ? lowerStitches[0] : upperStitches[0];
-    needleTool->run(seq(moveTo(0.5, first->position()), call([this, first] {
-                            success(first->position());
-                            scheduleSetAllTouch(1);
-                        })));
-}
-
-void Surgery1::stitchTap() {
-    const bool upper = !done[5];
-    Sprite** row = upper ? upperStitches : lowerStitches;
-    const int c = stitchIndex;
-    row[c - 1]->run(scaleTo(0.5, 1.0f));
-    play("Common_StichesSnd.mp3");
-    const Vec2 by = c < 6 ? Vec2{25, 20} : Vec2{10, 35};
-    needleTool->run(seq(moveBy(0.5, by), call([this, upper, row, c] {
-                            if (c == kStitches) {
-                                stitchRowDone(upper);
-                                return;
-                            }
-                            stitchIndex = c + 1;
-                            // Input opens as the needle lands on the next
-                            // stitch, where the lower row's hint points.
-                            needleTool->run(seq(moveTo(0.5, row[c]->position()),
-                                                call([this] { scheduleSetAllTouch(0); })));
-                        })));
-}
-
-void Surgery1::stitchRowDone(bool upper) {
-    stitchIndex = 1;
-    success((upper ? cutTop : cutBottom)->position());
-    needleTool->run(seq(moveTo(0.5, toolHome), call([this, upper] {
-                            park(needleTool);
-                            needleIcon->setVisible(true);
-                            done[upper ? 5 : 7] = true;
-                            if (upper) {
-                                scheduleSetAllTouch(0.5f);  // the needle is taken again
-                                return;
-                            }
-                            handOver(needleIcon, 0.5f, laserIcon, 1, 1.5f);
-                            progressIn(1);
-                        })));
-}
-
-void Surgery1::lowerStitchHint() {
-    // The needle hangs from the stitch it rests on, so that point is the very
-    // top edge of its box; the hand points a touch below it, inside the needle.
-    const Vec2 stitch = lowerStitches[stitchIndex - 1]->position();
-    Gen.SetScaleInstruction(this, stitch - Vec2{0, 2}, 0.0f);
-}
-
-void Surgery1::laserRub(Node* cut) {
-    Sprite** row = cut == cutTop ? upperStitches : lowerStitches;
-    for (int i = 0; i < kStitches; ++i) {
-        row[i]->setOpacity(cut->opacity());
-    }
-    if (cut->opacity() > kCutGone) {
-        return;
-    }
-    for (int i = 0; i < kStitches; ++i) {
-        row[i]->setVisible(false);
-    }
-    cut->setVisible(false);
-    cut->setOpacity(0);
-    // stitchIndex came back to 1 after the stitches; now it counts healed cuts.
-    if (++stitchIndex == 3) {
-        laserDone();
-    }
-}
-
-void Surgery1::laserDone() {
-    rubSoundOn = 0;
-    eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye2.png"));
-    done[8] = true;
-    success(kLaserDone);
-    stopRubSound();
-    laserTool->run(seq(moveTo(0.5, toolHome), call([this] {
-                           laserIcon->setVisible(true);
-                           Gen.ObjExitEffect(laserIcon, 4, 0.5f, 0.5f, true);
-                           progressOut(0.5f, 0);
-                           park(laserTool);
-                           enterTray(pluckerIcon, 1);
-                           scheduleSetAllTouch(1.5f);
-                       })));
-}
-
-void Surgery1::laserHint() {
-    for (Bar* cut : {cutTop, cutBottom}) {
-        if (cut->isVisible()) {
-            Gen.SetMoveInstruction(this, kTrayPoint, cut->position(), 0.0f);
-            return;
-        }
-    }
 }
 
 void Surgery1::tweezersIn() {

@@ -166,30 +166,37 @@ void SurgeryLayer::success(Vec2 at) {
     Gen.PlayCompPar(this, at, true);
 }
 
-void SurgeryLayer::enterTray(Node* icon, float after) {
-    Gen.ObjEntryEffect(icon, kTrayPoint, 4, 0.5f, after, true);
+void SurgeryLayer::enterTray(Node* icon, float after, Vec2 at) {
+    Gen.ObjEntryEffect(icon, at, 4, 0.5f, after, true);
 }
 
-void SurgeryLayer::openWithIcon(Node* icon) {
-    run(seq(delay(1), call([this, icon] {
-                enterTray(icon, 0);
-                scheduleSetAllTouch(0.5f);
-            })));
+void SurgeryLayer::openWith(std::function<void()> opening) {
+    run(seq(delay(1), call(std::move(opening))));
+}
+
+void SurgeryLayer::openWithIcon(Node* icon, Vec2 at) {
+    openWith([this, icon, at] {
+        enterTray(icon, 0, at);
+        scheduleSetAllTouch(0.5f);
+    });
 }
 
 void SurgeryLayer::handOver(Node* used, float exitAfter, Node* next, float enterAfter,
-                            float setAllTouchAfter) {
+                            float setAllTouchAfter, Vec2 nextAt) {
     if (used != nullptr) {
         used->setVisible(true);
         Gen.ObjExitEffect(used, 4, 0.5f, exitAfter, true);
     }
     if (next != nullptr) {
-        enterTray(next, enterAfter);
+        enterTray(next, enterAfter, nextAt);
     }
     scheduleSetAllTouch(setAllTouchAfter);
 }
 
-void SurgeryLayer::progressIn(float after) {
+void SurgeryLayer::progressIn(float after, bool fromZero) {
+    if (fromZero) {
+        progressBar->setPercentage(0);
+    }
     Gen.ObjEntryEffect(progressBar, kProgressBarPoint, 3, 0.5f, after, true);
 }
 
@@ -234,6 +241,20 @@ void SurgeryLayer::startLevelComplete() {
                             nextButton->setOpacity(255);
                             nextButton->run(repeatForever(press()));
                         })));
+}
+
+bool SurgeryLayer::lastSiteDone(std::initializer_list<int> steps) {
+    if (stitchIndex == 1) {
+        for (int k : steps) {
+            done[k] = false;
+            picked[k] = false;
+        }
+        stitchIndex = 2;
+        scheduleSetAllTouch(1);
+        return false;
+    }
+    stitchIndex = 1;
+    return true;
 }
 
 void SurgeryLayer::nextStage() {

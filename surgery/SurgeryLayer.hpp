@@ -9,6 +9,7 @@
 #pragma once
 
 #include "surgery/Step.hpp"
+#include "toolkit/GeneratorClass2.hpp"
 
 #include <engine/action.hpp>
 #include <engine/label.hpp>
@@ -17,6 +18,8 @@
 #include <engine/sprite.hpp>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,23 +65,11 @@ public:
     // The row whose tool is in hand (picked, not done), or null.
     const step::Step* heldStep() const;
 
-protected:
-    using SceneFactory = std::unique_ptr<engine::Scene> (*)();
-    // name: the analytics event and class name; sameClass: a new scene of this
-    // surgery, for stage changes.
-    SurgeryLayer(const char* name, SceneFactory sameClass);
+    // The row whose input or sequence is being handled right now (valid inside
+    // its onHit, onRub, onTake and rubbedAway).
+    const step::Step& currentStep() const { return *current_; }
 
-    // Creates the nodes of the stage, sets its steps and starts its opening.
-    virtual void buildStage(int stage) = 0;
-    // The background of the stage being built.
-    virtual std::string backgroundImage() const = 0;
-    virtual engine::Vec2 backgroundAt() const { return centre(); }
-    void setSteps(std::vector<step::Step> steps);
-
-    template <class S>
-    static std::unique_ptr<engine::Scene> createSurgeryScene();
-
-    // --- building ------------------------------------------------------------------
+    // --- building (for the surgeries and the kit) ----------------------------------
     engine::Size visibleSize() const { return visible_; }
     engine::Vec2 centre() const { return {visible_.width / 2, visible_.height / 2}; }
     // A sprite named after the field that keeps it.
@@ -98,15 +89,18 @@ protected:
     void scheduleSetAllTouch(float delay);
     static void park(engine::Node* node);
     void play(const std::string& sound);
-    // After 1 s the first icon comes up to the tray point; input opens 0.5 s later.
-    void openWithIcon(engine::Node* icon);
-    // The icon rises to the tray point from below.
-    void enterTray(engine::Node* icon, float after);
+    // After 1 s the stage opens: the first icon comes up to its point, input
+    // opens 0.5 s later; or whatever else the stage opens with.
+    void openWithIcon(engine::Node* icon, engine::Vec2 at = kTrayPoint);
+    void openWith(std::function<void()> opening);
+    // The icon rises to the tray point (or another point) from below.
+    void enterTray(engine::Node* icon, float after, engine::Vec2 at = kTrayPoint);
     // The used icon shows and leaves downwards, the next (if any) comes up to
     // the tray point, and input opens again.
     void handOver(engine::Node* used, float exitAfter, engine::Node* next, float enterAfter,
-                  float setAllTouchAfter);
-    void progressIn(float after);
+                  float setAllTouchAfter, engine::Vec2 nextAt = kTrayPoint);
+    // The bar comes down from above; a bar used before starts again from 0 %.
+    void progressIn(float after, bool fromZero = false);
     void progressOut(float after, float duration = 0.5f);
     void startRubSound(const std::string& sound);
     void stopRubSound();
@@ -117,9 +111,29 @@ protected:
     // RSCENENO + 1 and a fresh scene of this surgery through a 1 s fade.
     void nextStage();
     void success(engine::Vec2 at);  // the burst with its sound and voice
+    // Steps played once per wound site, stitchIndex being the site: after the
+    // first site their flags clear, the second site comes and input opens in
+    // 1 s (false); after the second stitchIndex is back to 1 (true).
+    bool lastSiteDone(std::initializer_list<int> steps);
 
     static engine::FinitePtr bounce();
     static engine::FinitePtr press();
+
+protected:
+    using SceneFactory = std::unique_ptr<engine::Scene> (*)();
+    // name: the analytics event and class name; sameClass: a new scene of this
+    // surgery, for stage changes.
+    SurgeryLayer(const char* name, SceneFactory sameClass);
+
+    // Creates the nodes of the stage, sets its steps and starts its opening.
+    virtual void buildStage(int stage) = 0;
+    // The background of the stage being built.
+    virtual std::string backgroundImage() const = 0;
+    virtual engine::Vec2 backgroundAt() const { return centre(); }
+    void setSteps(std::vector<step::Step> steps);
+
+    template <class S>
+    static std::unique_ptr<engine::Scene> createSurgeryScene();
 
 private:
     bool touchBegan(const engine::Touch& touch);
@@ -133,6 +147,8 @@ private:
     void rubMove(const step::Step& row);
     void sweepMove(const step::Step& row);
     void showHint(const step::Step& row);
+    void clearHint(const step::Step& row);
+    void rubbed(const step::Step& row, engine::Node* target);
     bool probeMeets(const step::Step& row) const;
     bool contains(const step::Target& target, engine::Vec2 p) const;
     engine::Node* movedNode(const step::Step& row) const;
@@ -142,6 +158,7 @@ private:
     SceneFactory sameClass_;
     engine::Size visible_;
     std::vector<step::Step> steps_;
+    const step::Step* current_ = nullptr;
 };
 
 template <class S>

@@ -109,8 +109,12 @@ void SurgeryLayer::stepInput(const Step& row, Vec2 p) {
     }
 }
 
+void SurgeryLayer::clearHint(const Step& row) {
+    Gen.ClearInstruction(row.hintOn != nullptr ? row.hintOn : this);
+}
+
 void SurgeryLayer::pickUp(const Step& row, Vec2 p) {
-    Gen.ClearInstruction(this);
+    clearHint(row);
     toolHeld = true;
     picked[row.number] = true;
     play("Tap Button.mp3");
@@ -131,7 +135,7 @@ void SurgeryLayer::pickUp(const Step& row, Vec2 p) {
 }
 
 void SurgeryLayer::acceptTap(const Step& row) {
-    Gen.ClearInstruction(this);
+    clearHint(row);
     toolHeld = true;
     if (row.kind == Kind::Tap) {
         // A plain tap is done when accepted; a repeated tap's code decides.
@@ -140,6 +144,7 @@ void SurgeryLayer::acceptTap(const Step& row) {
     } else if (!row.sound.empty()) {
         play(row.sound);
     }
+    current_ = &row;
     if (row.onHit) {
         row.onHit(*this);
     }
@@ -167,6 +172,7 @@ void SurgeryLayer::touchMoved(const Touch& touch) {
         default:
             if (probeMeets(*row)) {
                 done[row->number] = true;
+                current_ = row;
                 if (row->onHit) {
                     row->onHit(*this);
                 }
@@ -191,10 +197,28 @@ void SurgeryLayer::rubMove(const Step& row) {
             target->setScale(target->scaleX() + row.rub.growBy);
         }
         target->setOpacity(target->opacity() + row.rub.opacityStep);
+        for (const step::AlsoFade& also : row.rub.alsoFade) {
+            also.node->setOpacity(also.node->opacity() + also.by);
+        }
         progressBar->setPercentage(progressBar->percentage() + row.rub.progressStep);
+        current_ = &row;
         if (row.onRub) {
             row.onRub(*this, target);
         }
+        if (row.rub.until && row.rub.until->met(target->opacity())) {
+            rubbed(row, target);
+        }
+    }
+}
+
+void SurgeryLayer::rubbed(const Step& row, Node* target) {
+    if (row.rubbedAway) {
+        row.rubbedAway(*this, target);
+        return;
+    }
+    done[row.number] = true;
+    if (row.onHit) {
+        row.onHit(*this);
     }
 }
 
@@ -218,6 +242,7 @@ void SurgeryLayer::sweepMove(const Step& row) {
         object->setOpacity(254);
         ++stitchIndex;
         object->run(easeBackIn(scaleTo(0.35, 0.0f)));
+        current_ = &row;
         if (row.onTake) {
             row.onTake(*this, object);
         }
@@ -254,6 +279,7 @@ void SurgeryLayer::moveback() {
         movedNode(*row)->run(moveTo(0.5, row->returnTo.value_or(toolHome)));
     }
     if (row->returnBy) {
+        current_ = row;
         row->returnBy(*this);
     }
 }
@@ -266,11 +292,21 @@ void SurgeryLayer::SetAllTouch() {
 }
 
 void SurgeryLayer::showHint(const Step& row) {
+    current_ = &row;
     if (row.hintBy) {
         row.hintBy(*this);
-    } else if (const auto* move = std::get_if<step::Move>(&row.hint)) {
-        Gen.SetMoveInstruction(this, move->from.where(this), move->to.where(this), 0.0f);
+        return;
+    }
+    // Points are read in the layer's space, then drawn in the space of the
+    // node that carries the hint.
+    Node* on = row.hintOn != nullptr ? row.hintOn : this;
+    auto drawnAt = [this, on](const step::Spot& spot) {
+        const Vec2 p = spot.where(this);
+        return on == this ? p : on->convertToNodeSpace(convertToWorldSpace(p));
+    };
+    if (const auto* move = std::get_if<step::Move>(&row.hint)) {
+        Gen.SetMoveInstruction(on, drawnAt(move->from), drawnAt(move->to), 0.0f);
     } else if (const auto* tap = std::get_if<step::Tap>(&row.hint)) {
-        Gen.SetScaleInstruction(this, tap->at.where(this), 0.0f);
+        Gen.SetScaleInstruction(on, drawnAt(tap->at), 0.0f);
     }
 }

@@ -16,3 +16,8 @@ public:
     engine::Vec2 to;    // Move, DoubleMove: where it ends
     engine::Vec2 at;    // Tap, Jump, Round: where it points
 };
+
+// The hint shown anywhere under `root` (a step may draw its hint on a node
+// inside the layer, such as a bowl), or null. Its points are in the space of
+// the node it is drawn on.
+const HintSprite* FindHint(const engine::Node* root);
