@@ -7,6 +7,7 @@
 #include "surgery/SharedNodes.hpp"
 #include "surgery/kit/BloodPressure.hpp"
 #include "surgery/kit/CheckUp.hpp"
+#include "surgery/kit/Examination.hpp"
 #include "surgery/kit/HealingClock.hpp"
 #include "surgery/kit/Injection.hpp"
 #include "surgery/kit/Stitches.hpp"
@@ -52,6 +53,8 @@ protected:
             checkUp();
         } else if (stage == 2) {
             closeUp();
+        } else if (stage == 3) {
+            examination();
         }
     }
 
@@ -76,6 +79,33 @@ private:
                                                    .rest = {305, 500},
                                                    .burst = {310, 705},
                                                    .thenBack = [this] { nextStage(); }})));
+        openWithIcon(thermoIcon);
+    }
+
+    // Patient 1 has the cuff and the magnifier, patient 2 the meter and the X-ray.
+    void examination() {
+        const kit::Kit k = kit::of(*this);
+        kit::buildParts(*this, {{&lip, "lip", "ZEL_110620_S1Char1Lip4.png"}});
+        const bool first = CHAR_NO == 1;
+        kit::Examination exam{.bpIcon = "ZEL_110620_S2BPChkP.png",
+                              .cuff = first,
+                              .thermometer = {.lip = lip,
+                                              .lipWhile = "ZEL_110620_S1Char1Lip3.png",
+                                              .lipAfter = "ZEL_110620_S1Char1Lip4.png"}};
+        if (first) {
+            exam.last = kit::Magnifier{.target = Rect{260, 720, 100, 100},
+                                       .hintTo = Vec2{310, 775},
+                                       .burst = Vec2{310, 770},
+                                       .rest = {310, 680}};
+        } else {
+            exam.last = kit::XRay{.target = {320, 675, 100, 100},
+                                  .hintTo = {370, 725},
+                                  .rest = {375, 705},
+                                  .burst = {370, 725},
+                                  .picture = "ZEL_110620_S6XRayU2.png"};
+        }
+        kit::buildExamination(k, exam);
+        setSteps(kit::examinationSteps(k, exam));
         openWithIcon(thermoIcon);
     }
 
@@ -167,6 +197,33 @@ TEST_F(Kit, TheCheckUpPlaysThroughFromItsHints) {
     playStage(1);
     EXPECT_EQ(RSCENENO, 2);
 }
+
+class Examinations : public Kit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Examinations, PlayFromTheirHintsShowingOnlyThePatientsOwnBloodPressureSet) {
+    KitSurgery* k = open(3, GetParam());
+    const bool cuff = GetParam() == 1;
+    bool meterSeen = false;
+    bool popupSeen = false;
+    for (int guard = 0; guard < 40 && RSCENENO == 3; ++guard) {
+        ASSERT_TRUE(waitOpen(30, 3));
+        if (RSCENENO != 3) {
+            break;
+        }
+        playStep();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int f = 0; f < 300 && s() == k && k->toolHeld; ++f) {
+            meterSeen = meterSeen || k->bpDevice->position() != kOffScreen;
+            popupSeen = popupSeen || k->bpPopup->scaleX() > 0;
+            h->step();
+        }
+    }
+    EXPECT_EQ(RSCENENO, 4);
+    EXPECT_EQ(popupSeen, cuff);
+    EXPECT_EQ(meterSeen, !cuff);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPatients, Examinations, ::testing::Values(1, 2));
 
 TEST_F(Kit, TheMeterTakesTwoPartsAndItsButtonStepReturnsNothing) {
     KitSurgery* k = open(1, 1);
