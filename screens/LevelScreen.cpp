@@ -237,6 +237,9 @@ void LevelScreen::openChosenLevel() {
 }
 
 void LevelScreen::replace() {
+    if (!screens::IsOnTop(this)) {
+        return;
+    }
     RSCENENO = 1;
     // Level 5 has a third patient.
     CHAR_NO = Director::instance().random().uniformInt(1, LEVELNO == 5 ? 3 : 2);

@@ -78,6 +78,9 @@ void LoadingScreen::buildNodes() {
 }
 
 void LoadingScreen::ReplaceScreen(float) {
+    if (!screens::IsOnTop(this)) {
+        return;
+    }
     RSCENENO = 1;
     // CHAR_NO stays: a level reached through Next keeps the patient it had.
     openDestination(LEVELNO);

@@ -127,9 +127,12 @@ bool MainScreen::pressPlay(Vec2 p) {
     playButton->setOpacity(kPressed);
     // No input until the level screen is up; its fade switches input back on.
     Director::instance().dispatcher().setEnabled(false);
-    playButton->run(seq(
-        screens::PressAnimation(),
-        call([] { Director::instance().replaceScene(LevelScreen::createScene(), Fade{0.5}); })));
+    playButton->run(seq(screens::PressAnimation(), call([this] {
+                            if (screens::IsOnTop(this)) {
+                                Director::instance().replaceScene(LevelScreen::createScene(),
+                                                                  Fade{0.5});
+                            }
+                        })));
     return true;
 }
 

@@ -49,6 +49,15 @@ void ListenForBackKey(engine::Layer* layer, std::function<void()> back) {
     layer->addKeyListener(std::move(listener));
 }
 
+bool IsOnTop(const engine::Node* layer) {
+    const engine::Node* root = layer;
+    while (root->parent() != nullptr) {
+        root = root->parent();
+    }
+    auto& director = engine::Director::instance();
+    return layer->isRunning() && root == director.runningScene() && !director.isInTransition();
+}
+
 engine::FinitePtr PressAnimation() {
     return engine::seq(engine::scaleTo(0.2, 0.7f),
                        engine::easeElasticOut(engine::scaleTo(0.5, 1.0f), 0.3f));

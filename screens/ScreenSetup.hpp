@@ -25,6 +25,12 @@ void FollowBanner(engine::Layer* layer);
 void ListenForTouches(engine::Layer* layer, std::function<void(engine::Vec2 world)> began);
 void ListenForBackKey(engine::Layer* layer, std::function<void()> back);
 
+// True while the layer's scene is the one on screen and no fade has begun.
+// A screen's delayed push or replace checks it when it comes due: once
+// another change has begun (or the screen lies under another) that change
+// leads on, and a second one would stack a popup over the wrong screen.
+bool IsOnTop(const engine::Node* layer);
+
 // [scale to 0.7 in 0.2 s, scale back to 1 in 0.5 s with an elastic ease-out]
 engine::FinitePtr PressAnimation();
 

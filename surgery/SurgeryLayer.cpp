@@ -113,10 +113,11 @@ bool SurgeryLayer::pressHudButton(Vec2 p) {
         // 254 keeps a second press out until the popup is closed and the
         // fade below, paused with this scene meanwhile, re-arms the button.
         levelButton->setOpacity(254);
-        levelButton->run(seq(press(), call([] {
-                                 auto& d = Director::instance();
-                                 d.audio().pauseAllEffects();
-                                 d.pushScene(Ad_Popup::createScene());
+        exitPopupPending_ = true;
+        levelButton->run(seq(press(), call([this] {
+                                 if (exitPopupPending_) {
+                                     openExitPopup();
+                                 }
                              }),
                              fadeTo(0.2, 255)));
         return true;
@@ -140,12 +141,26 @@ bool SurgeryLayer::pressHudButton(Vec2 p) {
 }
 
 void SurgeryLayer::keyReleased(int key) {
-    if (key != kKeyBack) {
+    if (key == kKeyBack) {
+        openExitPopup();
+    }
+}
+
+void SurgeryLayer::openExitPopup() {
+    exitPopupPending_ = false;
+    if (!screens::IsOnTop(this)) {
         return;
     }
     auto& director = Director::instance();
     director.audio().pauseAllEffects();
     director.pushScene(Ad_Popup::createScene());
+}
+
+void SurgeryLayer::onEnter() {
+    Layer::onEnter();
+    if (heldStep() != nullptr && !Director::instance().dispatcher().holdsTouch(this)) {
+        moveback();
+    }
 }
 
 // --- timed helpers ------------------------------------------------------------------

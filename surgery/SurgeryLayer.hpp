@@ -49,6 +49,10 @@ public:
     engine::Sprite* table = nullptr;  // created last, over the patient's lower part
 
     bool init() override;
+    // Back from the exit popup: a tool left in hand with no finger on it
+    // (the finger was lifted while the popup was up, so its end never came)
+    // goes home as on a release.
+    void onEnter() override;
 
     // Shows the hint of the first unfinished step and opens step input.
     void SetAllTouch();
@@ -140,6 +144,9 @@ private:
     void touchMoved(const engine::Touch& touch);
     void touchEnded(const engine::Touch& touch);
     void keyReleased(int key);
+    // Over this surgery only while it is on screen: not over the loading
+    // screen a Next has begun to fade to.
+    void openExitPopup();
     bool pressHudButton(engine::Vec2 p);
     void stepInput(const step::Step& row, engine::Vec2 p);
     void pickUp(const step::Step& row, engine::Vec2 p);
@@ -159,6 +166,9 @@ private:
     engine::Size visible_;
     std::vector<step::Step> steps_;
     const step::Step* current_ = nullptr;
+    // The level button was pressed and its popup waits for the press
+    // animation; the back key meanwhile opens it at once instead.
+    bool exitPopupPending_ = false;
 };
 
 template <class S>

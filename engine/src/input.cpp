@@ -97,6 +97,13 @@ std::vector<unsigned> EventDispatcher::frontMostFirst() const {
     return out;
 }
 
+bool EventDispatcher::holdsTouch(const Node* node) const {
+    return std::ranges::any_of(claims_, [this, node](const Claim& c) {
+        return std::ranges::any_of(
+            touch_, [&](const BoundTouch& b) { return b.serial == c.serial && b.node == node; });
+    });
+}
+
 std::vector<unsigned> EventDispatcher::claimsOf(int touchId, bool release) {
     std::vector<unsigned> out;
     for (const Claim& c : claims_) {

@@ -55,6 +55,10 @@ public:
     void addKeyListener(Node* node, KeyListener listener);
     void removeListenersOf(Node* node);
     void clear();
+    // True while a touch claimed by one of the node's listeners is down,
+    // whether or not the node runs now (a scene paused under a pushed one
+    // keeps its claims; their ends are lost).
+    bool holdsTouch(const Node* node) const;
 
     // Fed by the platform, in device pixels (origin top-left).
     void touchBegan(int id, Vec2 pixel);
