@@ -233,13 +233,14 @@ void LevelScreen::openChosenLevel() {
     }
     play(levelVoice(LEVELNO));
     Gen.PlayCompPar(this, levelButtons[LEVELNO - 1]->position(), false);
-    scheduleOnce("replace", 1, [this] { replace(); });
+    scheduleOnce("replace", 1, [this] {
+        if (screens::IsOnTop(this)) {
+            replace();
+        }
+    });
 }
 
 void LevelScreen::replace() {
-    if (!screens::IsOnTop(this)) {
-        return;
-    }
     RSCENENO = 1;
     // Level 5 has a third patient.
     CHAR_NO = Director::instance().random().uniformInt(1, LEVELNO == 5 ? 3 : 2);

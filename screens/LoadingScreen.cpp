@@ -48,7 +48,11 @@ bool LoadingScreen::init() {
                                 Pemrova::showInterstitialAds();
                             }
                         })));
-    scheduleOnce("ReplaceScreen", kSecondsOnScreen, [this] { ReplaceScreen(kSecondsOnScreen); });
+    scheduleOnce("ReplaceScreen", kSecondsOnScreen, [this] {
+        if (screens::IsOnTop(this)) {
+            ReplaceScreen(kSecondsOnScreen);
+        }
+    });
     return true;
 }
 
@@ -78,9 +82,6 @@ void LoadingScreen::buildNodes() {
 }
 
 void LoadingScreen::ReplaceScreen(float) {
-    if (!screens::IsOnTop(this)) {
-        return;
-    }
     RSCENENO = 1;
     // CHAR_NO stays: a level reached through Next keeps the patient it had.
     openDestination(LEVELNO);
