@@ -1,6 +1,8 @@
 #include "automation/Script.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <initializer_list>
 #include <sstream>
 
 namespace automation {
@@ -8,27 +10,58 @@ namespace {
 
 using Kind = Command::Kind;
 
+// What a number of a command stands for, and so how far it may go.
+enum class Unit { Coordinate, Seconds, Radius, Count };
+
+struct Range {
+    double low, high;
+    bool whole;
+    const char* what;
+};
+
+// Far past any screen, a day of game time, a million moves: beyond these a
+// number is a typing slip or a hostile file, never a real input.
+constexpr Range rangeOf(Unit unit) {
+    switch (unit) {
+        case Unit::Coordinate:
+            return {-1e6, 1e6, false, "a coordinate"};
+        case Unit::Seconds:
+            return {0, 86400, false, "a time in seconds"};
+        case Unit::Radius:
+            return {0, 1e6, false, "a radius"};
+        case Unit::Count:
+            return {0, 1e6, true, "a count"};
+    }
+    return {0, 0, false, "?"};
+}
+
 struct Shape {
     const char* word;
     Kind kind;
     int minNumbers;
     int maxNumbers;
-    bool takesScreen;
+    bool touches;  // takes "screen" and "finger N"
+    std::initializer_list<Unit> units;
 };
 
-// What each command looks like: its word and how many numbers follow it.
-constexpr Shape kShapes[] = {
-    {"wait", Kind::Wait, 1, 1, false},
-    {"tap", Kind::Tap, 2, 2, true},
-    {"down", Kind::Down, 2, 2, true},
-    {"move", Kind::Move, 2, 2, true},
-    {"up", Kind::Up, 2, 2, true},
-    {"drag", Kind::Drag, 4, 5, true},
-    {"rub", Kind::Rub, 4, 4, true},
-    {"background", Kind::Background, 0, 0, false},
-    {"foreground", Kind::Foreground, 0, 0, false},
-    {"quit", Kind::Quit, 0, 0, false},
+constexpr Unit C = Unit::Coordinate;
+
+// What each command looks like: its word and the numbers that follow it.
+const Shape kShapes[] = {
+    {"wait", Kind::Wait, 1, 1, false, {Unit::Seconds}},
+    {"tap", Kind::Tap, 2, 2, true, {C, C}},
+    {"down", Kind::Down, 2, 2, true, {C, C}},
+    {"move", Kind::Move, 2, 2, true, {C, C}},
+    {"up", Kind::Up, 2, 2, true, {C, C}},
+    {"drag", Kind::Drag, 4, 5, true, {C, C, C, C, Unit::Seconds}},
+    {"rub", Kind::Rub, 4, 4, true, {C, C, Unit::Radius, Unit::Count}},
+    {"background", Kind::Background, 0, 0, false, {}},
+    {"foreground", Kind::Foreground, 0, 0, false, {}},
+    {"quit", Kind::Quit, 0, 0, false, {}},
 };
+
+// Fingers a script may name; a touch screen tells about ten apart.
+constexpr int kMostFingers = 10;
 
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
@@ -43,6 +76,23 @@ bool toNumber(const std::string& s, double& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end;
+}
+
+// Empty when the word is a number in range, else what is wrong with it.
+std::string checkNumber(const std::string& word, Unit unit, double& out) {
+    const Range r = rangeOf(unit);
+    if (!toNumber(word, out)) {
+        return "not a number: " + word;
+    }
+    if (!std::isfinite(out) || out < r.low || out > r.high) {
+        std::ostringstream range;
+        range << r.low << " to " << r.high;
+        return word + " is out of range for " + r.what + " (" + range.str() + ")";
+    }
+    if (r.whole && out != std::floor(out)) {
+        return word + " is not a whole number for " + r.what;
+    }
+    return {};
 }
 
 std::string stripComment(const std::string& line) {
@@ -99,15 +149,32 @@ std::variant<Command, std::string> parseLine(const std::string& body) {
     }
     Command c;
     std::size_t first = 0;
-    if (w[0] == "screen") {
-        c.screen = true;
-        first = 1;
-        if (w.size() < 2) {
-            return std::string("screen needs a command after it");
+    bool fingerGiven = false;
+    // "screen" and "finger N" go before a touch command, in either order.
+    for (bool more = true; more && first < w.size();) {
+        more = false;
+        if (w[first] == "screen" && !c.screen) {
+            c.screen = true;
+            first += 1;
+            more = true;
+        } else if (w[first] == "finger" && !fingerGiven) {
+            double id = 0;
+            if (first + 1 >= w.size() || !toNumber(w[first + 1], id) || id < 0 ||
+                id >= kMostFingers || id != std::floor(id)) {
+                return "finger takes a whole number from 0 to " + std::to_string(kMostFingers - 1);
+            }
+            c.finger = static_cast<int>(id);
+            fingerGiven = true;
+            first += 2;
+            more = true;
         }
     }
+    if (first >= w.size()) {
+        return w[0] + " needs a command after it";
+    }
+    const bool prefixed = first > 0;
     const std::string& word = w[first];
-    if (!c.screen && (word == "dump" || word == "screenshot")) {
+    if (!prefixed && (word == "dump" || word == "screenshot")) {
         if (w.size() != 2) {
             return word + " needs one file name";
         }
@@ -115,7 +182,7 @@ std::variant<Command, std::string> parseLine(const std::string& body) {
         c.text = w[1];
         return c;
     }
-    if (!c.screen && word == "key") {
+    if (!prefixed && word == "key") {
         if (w.size() != 2 || w[1] != "back") {
             return std::string("only 'key back' is known");
         }
@@ -126,8 +193,8 @@ std::variant<Command, std::string> parseLine(const std::string& body) {
         if (word != s.word) {
             continue;
         }
-        if (c.screen && !s.takesScreen) {
-            return word + " takes no screen coordinates";
+        if (prefixed && !s.touches) {
+            return word + " takes no screen coordinates or finger";
         }
         const int count = static_cast<int>(w.size() - first - 1);
         if (count < s.minNumbers || count > s.maxNumbers) {
@@ -136,17 +203,13 @@ std::variant<Command, std::string> parseLine(const std::string& body) {
                    " numbers";
         }
         c.kind = s.kind;
-        for (std::size_t i = first + 1; i < w.size(); ++i) {
+        auto unit = s.units.begin();
+        for (std::size_t i = first + 1; i < w.size(); ++i, ++unit) {
             double v = 0;
-            if (!toNumber(w[i], v)) {
-                return "not a number: " + w[i];
+            if (std::string why = checkNumber(w[i], *unit, v); !why.empty()) {
+                return why;
             }
             c.args.push_back(v);
-        }
-        if ((c.kind == Kind::Wait && c.args[0] < 0) ||
-            (c.kind == Kind::Drag && c.args.size() == 5 && c.args[4] < 0) ||
-            (c.kind == Kind::Rub && (c.args[2] < 0 || c.args[3] < 0))) {
-            return word + " takes no negative time, radius or count";
         }
         return c;
     }

@@ -1,6 +1,7 @@
 // Input scripts: one command a line, for scenario tests and bug reports that
 // replay exactly. Coordinates are in the running screen's layer space unless
-// the command starts with "screen" (device pixels, origin top-left).
+// the command starts with "screen" (device pixels, origin top-left); a touch
+// command may start with "finger N" to touch with another finger than 0.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -32,6 +33,7 @@ struct Command {
     Kind kind = Kind::Wait;
     int line = 0;
     bool screen = false;       // coordinates in device pixels
+    int finger = 0;            // the touch id of a touch command
     std::vector<double> args;  // numbers in the order written
     std::string text;          // file name or JSON pointer
     Op op = Op::Eq;
@@ -44,7 +46,9 @@ struct ScriptError {
 };
 
 // The whole script or the first malformed line; nothing runs of a script with
-// an error in it.
+// an error in it. Every number must be finite and within its command's
+// range (coordinates, a day of seconds, a million rub moves), so that no
+// value the player could not give reaches the game.
 std::variant<std::vector<Command>, ScriptError> parseScript(const std::string& text);
 
 // Compares a dump value with an expectation; numbers compare as numbers,

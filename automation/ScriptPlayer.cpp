@@ -74,24 +74,24 @@ bool ScriptPlayer::continueGesture() {
             }
             break;
         case Gesture::TapUp:
-            touchUp(from_);
+            touchUp(from_, finger_);
             break;
         case Gesture::Drag: {
             ++frame_;
             const float t = static_cast<float>(frame_) / static_cast<float>(frames_);
-            touchMove(from_ + (to_ - from_) * t);
+            touchMove(from_ + (to_ - from_) * t, finger_);
             if (frame_ < frames_) {
                 return true;
             }
-            touchUp(to_);
+            touchUp(to_, finger_);
             break;
         }
         case Gesture::Rub:
             if (frame_ < frames_) {
-                touchMove(rubPoint(from_, radius_, frame_++));
+                touchMove(rubPoint(from_, radius_, frame_++), finger_);
                 return true;
             }
-            touchUp(from_);
+            touchUp(from_, finger_);
             break;
         case Gesture::None:
             break;
@@ -112,24 +112,26 @@ bool ScriptPlayer::start(const Command& c) {
             return true;
         case Kind::Tap:
             from_ = pixels(c, 0);
-            touchDown(from_);
+            finger_ = c.finger;
+            touchDown(from_, finger_);
             gesture_ = Gesture::TapUp;
             return true;
         case Kind::Down:
-            touchDown(pixels(c, 0));
+            touchDown(pixels(c, 0), c.finger);
             return false;
         case Kind::Move:
-            touchMove(pixels(c, 0));
+            touchMove(pixels(c, 0), c.finger);
             return false;
         case Kind::Up:
-            touchUp(pixels(c, 0));
+            touchUp(pixels(c, 0), c.finger);
             return false;
         case Kind::Drag:
             from_ = pixels(c, 0);
             to_ = pixels(c, 2);
             frames_ = std::max(1, framesFor(c.args.size() > 4 ? c.args[4] : 0.5));
             frame_ = 0;
-            touchDown(from_);
+            finger_ = c.finger;
+            touchDown(from_, finger_);
             gesture_ = Gesture::Drag;
             return true;
         case Kind::Rub: {
@@ -142,7 +144,8 @@ bool ScriptPlayer::start(const Command& c) {
             radius_ = edge.distance(from_);
             frames_ = static_cast<int>(c.args[3]);
             frame_ = 0;
-            touchDown(from_);
+            finger_ = c.finger;
+            touchDown(from_, finger_);
             gesture_ = Gesture::Rub;
             return true;
         }

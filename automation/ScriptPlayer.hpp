@@ -56,6 +56,7 @@ private:
     int frames_ = 0;
     engine::Vec2 from_, to_;
     float radius_ = 0;
+    int finger_ = 0;  // the touch id of the gesture under way
 };
 
 }  // namespace automation

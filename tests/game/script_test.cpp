@@ -1,6 +1,12 @@
 // Input scripts: what parses, and where a malformed script is reported.
 #include "automation/Script.hpp"
 
+#include "automation/ScriptPlayer.hpp"
+#include "tests/support/harness.hpp"
+
+#include <engine/input.hpp>
+#include <engine/layer.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,20 +57,103 @@ TEST(Script, MalformedLineIsReportedWithItsNumber) {
         int line;
     };
     const Case cases[] = {
-        {"wait 1\nwalk 3\n", 2}, {"tap 1\n", 1},
-        {"tap 1 2 3\n", 1},      {"wait x\n", 1},
-        {"wait -1\n", 1},        {"\n\ndrag 1 2 3\n", 3},
-        {"key home\n", 1},       {"screen wait 1\n", 1},
-        {"screen\n", 1},         {"dump\n", 1},
-        {"expect /a\n", 1},      {"expect /a ~= 1\n", 1},
-        {"expect a == 1\n", 1},  {"expect /a == {not json\n", 1},
+        {"wait 1\nwalk 3\n", 2},
+        {"tap 1\n", 1},
+        {"tap 1 2 3\n", 1},
+        {"wait x\n", 1},
+        {"wait -1\n", 1},
+        {"\n\ndrag 1 2 3\n", 3},
+        {"key home\n", 1},
+        {"screen wait 1\n", 1},
+        {"screen\n", 1},
+        {"dump\n", 1},
+        {"expect /a\n", 1},
+        {"expect /a ~= 1\n", 1},
+        {"expect a == 1\n", 1},
+        {"expect /a == {not json\n", 1},
         {"rub 1 2 3 -4\n", 1},
+        // Numbers past their range, or not finite, would reach the game as
+        // undefined conversions or silently as zero.
+        {"rub 1 2 3 1e300\n", 1},
+        {"rub 1 2 nan 4\n", 1},
+        {"rub 1 2 3 4.5\n", 1},
+        {"wait inf\n", 1},
+        {"wait nan\n", 1},
+        {"wait 1\nwait 1e12\n", 2},
+        {"tap 1e300 2\n", 1},
+        {"drag 1 2 3 -inf\n", 1},
+        {"drag 1 2 3 4 1e9\n", 1},
+        {"tap nan 2\n", 1},
+        // Fingers: a whole number below ten, before a touch command only.
+        {"finger 10 tap 1 2\n", 1},
+        {"finger tap 1 2\n", 1},
+        {"finger 1.5 up 1 2\n", 1},
+        {"finger 1 wait 1\n", 1},
+        {"finger 1 key back\n", 1},
+        {"finger 1\n", 1},
+        {"finger 1 finger 2 up 1 2\n", 1},
     };
     for (const Case& c : cases) {
         const auto parsed = parseScript(c.script);
         ASSERT_TRUE(std::holds_alternative<automation::ScriptError>(parsed)) << c.script;
         EXPECT_EQ(std::get<automation::ScriptError>(parsed).line, c.line) << c.script;
     }
+}
+
+TEST(Script, AFingerAndScreenMayPrefixATouchInEitherOrder) {
+    const auto parsed = parseScript(
+        "finger 2 down 1 2\n"
+        "screen finger 1 drag 1 2 3 4 0.5\n"
+        "finger 3 screen up 1 2\n"
+        "move 1 2\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<Command>>(parsed));
+    const auto& c = std::get<std::vector<Command>>(parsed);
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].finger, 2);
+    EXPECT_FALSE(c[0].screen);
+    EXPECT_EQ(c[1].finger, 1);
+    EXPECT_TRUE(c[1].screen);
+    EXPECT_EQ(c[1].kind, Command::Kind::Drag);
+    EXPECT_EQ(c[2].finger, 3);
+    EXPECT_TRUE(c[2].screen);
+    EXPECT_EQ(c[3].finger, 0);
+}
+
+// Two fingers scripted at once reach the game as two touches: the second
+// does not cancel the first, and each ends on its own.
+TEST(Script, EachFingerIsATouchOfItsOwn) {
+    engine::test::Harness h;
+    auto scene = engine::Scene::create();
+    auto layer = std::make_unique<engine::Layer>();
+    layer->init();
+    std::vector<std::string> heard;
+    engine::TouchListener listener;
+    listener.onBegan = [&](const engine::Touch& t) {
+        heard.push_back("began " + std::to_string(t.id));
+        return true;
+    };
+    listener.onEnded = [&](const engine::Touch& t) {
+        heard.push_back("ended " + std::to_string(t.id));
+    };
+    listener.onCancelled = [&](const engine::Touch& t) {
+        heard.push_back("cancelled " + std::to_string(t.id));
+    };
+    layer->addTouchListener(std::move(listener));
+    scene->addChild(std::move(layer));
+    h.showScene(std::move(scene));
+
+    const auto parsed = parseScript(
+        "down 100 100\n"
+        "finger 1 down 200 200\n"
+        "finger 1 drag 200 200 300 300 0.1\n"
+        "up 100 100\n");
+    ASSERT_TRUE(std::holds_alternative<std::vector<Command>>(parsed));
+    automation::ScriptPlayer player(std::get<std::vector<Command>>(parsed), {});
+    for (int frame = 0; frame < 60 && player.beforeTick(); ++frame) {
+        h.step();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 0", "began 1", "cancelled 1", "began 1",
+                                               "ended 1", "ended 0"}));
 }
 
 TEST(Script, ComparisonsFollowTheirOperator) {
