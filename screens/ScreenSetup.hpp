@@ -3,6 +3,8 @@
 // buttons share with the surgeries' heads-up buttons.
 #pragma once
 
+#include "screens/Backdrop.hpp"
+
 #include <engine/action.hpp>
 #include <engine/input.hpp>
 #include <engine/layer.hpp>
@@ -41,14 +43,15 @@ engine::FinitePtr TitleRocking();
 // so a marker change must never show as a fade.
 engine::FinitePtr SetMarker(int opacity);
 
-// A new scene holding one new layer of type L, or an empty scene when the
-// layer's set-up fails.
+// A new scene holding one new layer of type L over the screen's backdrop, or
+// an empty scene when the layer's set-up fails.
 template <class L>
 std::unique_ptr<engine::Scene> SceneWith() {
-    auto scene = engine::Scene::create();
+    auto scene = std::make_unique<BackdropScene>();
     auto layer = std::make_unique<L>();
     if (layer->init()) {
         scene->addChild(std::move(layer));
+        scene->takeBackdropFromLayer();
     }
     return scene;
 }

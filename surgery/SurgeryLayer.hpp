@@ -8,6 +8,7 @@
 // is particular to its steps as member functions.
 #pragma once
 
+#include "screens/ScreenSetup.hpp"
 #include "surgery/Step.hpp"
 #include "toolkit/GeneratorClass2.hpp"
 
@@ -173,10 +174,5 @@ private:
 
 template <class S>
 std::unique_ptr<engine::Scene> SurgeryLayer::createSurgeryScene() {
-    auto scene = engine::Scene::create();
-    auto layer = std::make_unique<S>();
-    if (layer->init()) {
-        scene->addChild(std::move(layer));
-    }
-    return scene;
+    return screens::SceneWith<S>();
 }

@@ -76,17 +76,60 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-// A pentatonic scale walked by the variant, for chimes and the tune.
+// A pentatonic scale that climbs on through the octaves, so a step further
+// up is always a higher note (no wrapping back down).
 std::string note(int step) {
-    static const char* scale[] = {"C5", "D5", "E5", "G5", "A5", "C6", "D6", "E6", "G6", "A6"};
-    return scale[((step % 10) + 10) % 10];
+    static const char* degree[] = {"C", "D", "E", "G", "A"};
+    step = std::max(step, 0);
+    return degree[step % 5] + std::to_string(5 + step / 5);
+}
+
+// Sixteen bars over C, Am, F and G, four notes a bar at two a second, the
+// first note of each bar over its bass: 32 s that end where they begin.
+std::string musicRecipe() {
+    static const char* bars[16][5] = {
+        {"C3", "E5", "G5", "E5", "C5"}, {"A2", "A4", "C5", "E5", "C5"},
+        {"F2", "F5", "A5", "F5", "C5"}, {"G2", "D5", "G5", "B4", "D5"},
+        {"C3", "E5", "G5", "C6", "G5"}, {"A2", "A5", "E5", "C5", "E5"},
+        {"F2", "F5", "E5", "D5", "C5"}, {"G2", "D5", "B4", "G4", "B4"},
+        {"F2", "A4", "C5", "F5", "A5"}, {"G2", "G5", "D5", "B4", "D5"},
+        {"C3", "E5", "D5", "C5", "E5"}, {"A2", "A4", "C5", "E5", "A5"},
+        {"F2", "A5", "G5", "F5", "C5"}, {"G2", "B4", "D5", "G5", "D5"},
+        {"C3", "E5", "G5", "E5", "D5"}, {"C3", "C5", "E5", "G4", "C5"},
+    };
+    std::ostringstream s;
+    for (const auto& bar : bars) {
+        for (int i = 1; i <= 4; ++i) {
+            s << (&bar == &bars[0] && i == 1 ? "" : " : ") << "synth 0.5 pluck " << bar[i];
+            if (i == 1) {
+                s << " pluck mix " << bar[0];
+            }
+            s << " fade 0 0.5 0.45 gain -8";
+        }
+    }
+    return s.str();
+}
+
+// The heartbeat runs as long as the trace on the monitor (5 s): seven
+// lub-dubs whose thumps sweep down from 200 Hz, so a phone speaker, which
+// plays little under 100 Hz, still has something to play.
+std::string heartbeatRecipe() {
+    std::ostringstream s;
+    for (int beat = 0; beat < 7; ++beat) {
+        s << (beat ? " : " : "") << "synth 0.1 sine 200:80 fade 0 0.1 0.08 pad 0 0.08 gain -2 : "
+          << "synth 0.09 sine 230:100 fade 0 0.09 0.07 pad 0 0.444 gain -2";
+    }
+    return s.str();
 }
 
 // The sox effect chain after "sox -n -r 22050 -c 1 -b 16 OUT"; empty for voices.
+// Pieces joined by " : " are separate chains, so each carries its own gain.
+// Sounds that loop (rub, laser) are whole periods of their tones and
+// tremolos with no fades, so the loop has no seam to click on.
 std::string soxRecipe(const std::string& kind, int v) {
     std::ostringstream s;
     if (kind == "click") {
-        s << "synth 0.05 sine " << 1400 + v * 40 << " fade 0 0.05 0.04 gain -4";
+        s << "synth 0.035 sine " << 680 + v * 25 << ":380 fade 0 0.035 0.03 gain -8";
     } else if (kind == "whoosh-in") {
         s << "synth 0.5 pinknoise bandpass 1200 0.8q fade h 0.4 0.5 0.08 gain -2";
     } else if (kind == "whoosh-out") {
@@ -96,39 +139,44 @@ std::string soxRecipe(const std::string& kind, int v) {
     } else if (kind == "zoom-out") {
         s << "synth 0.6 sine 1500:300 fade 0.05 0.6 0.15 gain -8";
     } else if (kind == "tick") {
-        s << "synth 0.04 sine 2600 fade 0 0.04 0.03 pad 0 0.46 : "
+        s << "synth 0.04 sine 2600 fade 0 0.04 0.03 pad 0 0.46 gain -6 : "
              "synth 0.04 sine 1900 fade 0 0.04 0.03 pad 0 0.46 gain -6";
     } else if (kind == "heartbeat") {
-        s << "synth 0.12 sine 70 fade 0.01 0.12 0.09 pad 0 0.08 : "
-             "synth 0.12 sine 60 fade 0.01 0.12 0.09 pad 0 0.5 gain -1";
+        s << heartbeatRecipe();
     } else if (kind == "flatline") {
-        s << "synth 1.6 sine 1000 fade 0.02 1.6 0.1 gain -12";
+        // A soft monitor blip, not the long tone of a heart that stopped.
+        s << "synth 0.16 sine 880 fade 0.01 0.16 0.13 gain -16";
     } else if (kind == "squeeze") {
         s << "synth 0.6 pinknoise lowpass 1800 tremolo 14 50 fade 0.05 0.6 0.2 gain -6";
     } else if (kind == "rub") {
-        s << "synth 0.8 brownnoise highpass 250 tremolo 6 80 fade 0.05 0.8 0.1 gain -2";
+        s << "synth 1 brownnoise highpass 250 tremolo 6 60 gain -3";
     } else if (kind == "write") {
-        s << "synth 0.8 whitenoise bandpass 3200 2q tremolo 9 90 fade 0.02 0.8 0.1 gain -8";
+        // The knife draws its cut for 2 s and more: the scratch lasts as long.
+        s << "synth 2.5 whitenoise bandpass 3200 2q tremolo 9 90 fade 0.05 2.5 0.3 gain -6";
     } else if (kind == "stitch") {
-        s << "synth 0.12 pluck 1100 fade 0 0.12 0.1 pad 0 0.06 : synth 0.12 pluck 1400 fade 0 "
+        s << "synth 0.12 pluck 1100 fade 0 0.12 0.1 pad 0 0.06 gain -4 : synth 0.12 pluck 1400 "
+             "fade 0 "
              "0.12 0.1 gain -4";
     } else if (kind == "laser") {
-        s << "synth 0.45 square 1800:350 fade 0 0.45 0.1 gain -16";
+        s << "synth 1 sine 330 sine mix 495 tremolo 8 40 gain -14";
     } else if (kind == "zap") {
         s << "synth 0.25 sawtooth 200:1700 tremolo 40 70 fade 0 0.25 0.1 gain -14";
     } else if (kind == "jingle") {
-        s << "synth 0.14 pluck C5 : synth 0.14 pluck E5 : synth 0.14 pluck G5 : "
-             "synth 0.6 pluck C6 fade 0 0.6 0.4 gain -2";
+        s << "synth 0.14 pluck C5 gain -6 : synth 0.14 pluck E5 gain -6 : synth 0.14 pluck G5 gain "
+             "-6 : "
+             "synth 0.6 pluck C6 fade 0 0.6 0.4 gain -6";
     } else if (kind == "chime") {
-        s << "synth 0.12 pluck " << note(v) << " : synth 0.6 pluck " << note(v + 2)
-          << " fade 0 0.6 0.45 gain -3";
-    } else if (kind == "music") {
-        // Eight soft bars that end where they began, so the loop has no seam.
-        const int tune[] = {0, 2, 4, 2, 3, 1, 2, 0, 0, 2, 4, 5, 4, 2, 1, 0};
-        for (std::size_t i = 0; i < std::size(tune); ++i) {
-            s << (i ? " : " : "") << "synth 0.4 pluck " << note(tune[i]) << " fade 0 0.4 0.3";
+        // Every success chime rises: two notes up the scale, a third one higher
+        // still for the later numbers. Soft, so the cheering voice on top of it
+        // is heard.
+        s << "synth 0.12 pluck " << note(v % 6) << " gain -12 : synth " << (v < 6 ? 0.6 : 0.12)
+          << " pluck " << note(v % 6 + 2) << " gain -12";
+        if (v >= 6) {
+            s << " : synth 0.6 pluck " << note(v % 6 + 4) << " gain -12";
         }
-        s << " gain -10";
+        s << " fade 0 0.6 0.45";
+    } else if (kind == "music") {
+        s << musicRecipe();
     }
     return s.str();
 }
@@ -136,9 +184,10 @@ std::string soxRecipe(const std::string& kind, int v) {
 std::string commandFor(const Sound& sound, const fs::path& out) {
     if (sound.kind == "voice") {
         const std::string words = sound.say.empty() ? "Yay!" : sound.say;
-        // A bright, friendly voice; espeak-ng writes 22050 Hz mono WAV.
-        return "espeak-ng -v en-us+f3 -s 145 -p 65 -w " + quoted(out.string()) + " " +
-               quoted(words);
+        // A bright, friendly voice, brought up to a peak of -1 dB so that it
+        // stands above the chime that starts with it.
+        return "espeak-ng -v en-us+f3 -s 145 -p 65 --stdout " + quoted(words) +
+               " | sox -t wav - -r 22050 -c 1 -b 16 " + quoted(out.string()) + " norm -1";
     }
     std::string recipe = soxRecipe(sound.kind, variantOf(sound.name));
     if (recipe.empty()) {
