@@ -150,4 +150,67 @@ TEST_F(DesktopWindow, SurgeryOneOpensWithTheThermometerInTheTray) {
               0.7);
 }
 
+// The share of pure black pixels in the top and in the bottom `rows` rows.
+struct BandBlack {
+    double top = 0, bottom = 0;
+};
+BandBlack blackInBands(const engine::Image& shot, int rows) {
+    auto share = [&](int y0, int y1) {
+        int black = 0, all = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < shot.width; x += 2) {
+                const Pixel p = at(shot, x, y);
+                black += p.r < 8 && p.g < 8 && p.b < 8;
+                ++all;
+            }
+        }
+        return all ? double(black) / all : 1.0;
+    };
+    return {share(0, rows), share(shot.height - rows, shot.height)};
+}
+
+TEST_F(DesktopWindow, TheWindowsBandsAboveAndBelowTheLayerAreDrawn) {
+    struct Case {
+        const char* name;
+        double at;
+        const char* extra;
+    };
+    // The layer is squeezed to 0.8 above y = 100, so about a tenth of the
+    // window lies above it and a tenth below.
+    const Case cases[] = {{"bands_title", 12.0, ""}, {"bands_surgery1", 3.0, "--start 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shot = screenshot(c.name, c.at, c.extra);
+        ASSERT_TRUE(shot.has_value());
+        const BandBlack black = blackInBands(*shot, kWindowH / 12);
+        EXPECT_LT(black.top, 0.02);
+        EXPECT_LT(black.bottom, 0.02);
+    }
+}
+
+TEST_F(DesktopWindow, ThePatientStaysInSightUnderAnOpenPopup) {
+    // Thermometer, stethoscope, then a tap on the cuff opens the blood-pressure
+    // pop-up over the dimmed patient.
+    const fs::path script = fs::path(LS_SCREENSHOT_DIR) / "popup.script";
+    fs::create_directories(LS_SCREENSHOT_DIR);
+    std::ofstream(script) << "wait 1.6\ndrag 350 100 255 470 0.5\nwait 5.5\n"
+                             "drag 350 100 435 360 0.4\nwait 8.5\ntap 350 100\n";
+    const auto shot =
+        screenshot("popup_over_patient", 17.8, "--start 1:1:1 --script '" + script.string() + "'");
+    ASSERT_TRUE(shot.has_value());
+    expectDrawn(*shot);
+    // Above the meter: the patient's eyes, brows and hair, seen through the
+    // dimmer and the card. A black dimmer or a solid card leaves one colour.
+    std::set<int> colours;
+    const float layerY0 = 790, layerY1 = 900;
+    const ScreenRect r = onScreen(240, 100 + 0.8f * layerY0, 500, 100 + 0.8f * layerY1);
+    for (float y = r.y0; y < r.y1; y += 3) {
+        for (float x = r.x0; x < r.x1; x += 3) {
+            const Pixel p = at(*shot, int(x), int(y));
+            colours.insert((p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4));
+        }
+    }
+    EXPECT_GE(colours.size(), 6u) << "the patient is hidden under the pop-up";
+}
+
 }  // namespace
