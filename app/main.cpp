@@ -3,6 +3,7 @@
 #include "ads/StandInHost.hpp"
 #include "app/GameApp.hpp"
 #include "app/Options.hpp"
+#include "app/SettingsStore.hpp"
 #include "automation/Session.hpp"
 
 #include <engine/assets.hpp>
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     auto& director = engine::Director::instance();
     director.random().reseed(
         o.seed.value_or(std::chrono::steady_clock::now().time_since_epoch().count()));
+    director.setSettings(settingsStoreFor(!o.headless));
     StandInHost host;
     host.install(director.host());
     // Without --show-ads no banner is ever drawn, so none has a height.
@@ -182,7 +184,10 @@ int main(int argc, char** argv) {
         return headless.run(app);
     }
 #ifdef LS_HAVE_DESKTOP
-    return runDesktop(o, host, app, session.get(), platformControls);
+    const int status = runDesktop(o, host, app, session.get(), platformControls);
+    // Whatever was set and not yet written is kept for the next start.
+    director.settings().flush();
+    return status;
 #else
     std::cerr << "little-surgeon: this build has no window; run with --headless\n";
     return 1;

@@ -1,14 +1,18 @@
 // The settings file: "key=value" lines, one integer per key, UTF-8. Written
-// whole to <file>.tmp and renamed over <file>, so a reader only ever sees the
-// old file or the new one.
+// whole to <file>.tmp, synced, and renamed over <file>, so a reader (or the
+// next start after a crash or power cut) only ever sees the old file or the
+// new one.
 #include <engine/log.hpp>
 #include <engine/settings.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace engine {
 
@@ -20,6 +24,54 @@ bool parseValue(std::string_view text, int& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc{} && ptr == end;
+}
+
+bool writeAll(int fd, const std::string& body) {
+    std::size_t done = 0;
+    while (done < body.size()) {
+        const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The new text goes to <file>.tmp, reaches the disk, and only then takes the
+// old file's name; the folder is synced after the rename, so that after a
+// power cut the name points at the old file or the whole new one.
+bool replaceDurably(const std::filesystem::path& file, const std::string& body) {
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = writeAll(fd, body) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    std::error_code ec;
+    if (!written || !closed) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        // The new file is in place either way; a folder that cannot be
+        // synced (some file systems refuse) is no reason to report failure.
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 bool validKey(std::string_view key) {
@@ -100,27 +152,7 @@ bool Settings::flush() {
     for (const auto& [key, value] : values_) {
         text << key << '=' << value << '\n';
     }
-    const std::string body = text.str();
-    std::filesystem::path tmp = file_;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return replaceDurably(file_, text.str());
 }
 
 std::filesystem::path Settings::defaultFile() {
