@@ -9,7 +9,7 @@ LS_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libpng-dev libfreetype-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libcairo2-dev
-  fonts-dejavu-core espeak-ng sox xvfb xauth strace
+  fonts-dejavu-core fonts-dseg espeak-ng sox xvfb xauth strace
 )
 
 ls_missing_packages() {
