@@ -46,6 +46,7 @@ public:
     Sprite* needleTool = nullptr;
     Sprite* laserTool = nullptr;
     Sprite* pluckerTool = nullptr;
+    Sprite* pluckedEye = nullptr;  // the damaged eyeball in the tweezers' tips
     Sprite* eyeBallMove = nullptr;
 
 protected:

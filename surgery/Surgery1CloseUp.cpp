@@ -76,6 +76,10 @@ void Surgery1::buildCloseUpTools() {
     needleTool->setAnchorPoint({0.5f, 1.0f});
     laserTool = sprite("laserTool", "ZEL_110620_S1ZLezzerU.png", kOffScreen, 1);
     pluckerTool = sprite("pluckerTool", "ZEL_110620_S1ZPluckerU.png", kOffScreen, 1);
+    // The eyeball they pull out stays in their tips until they are taken away.
+    pluckedEye =
+        sprite(pluckerTool, "pluckedEye", patient("ZEL_110620_S1ZChar%iEyeOld.png"), {55, 25});
+    pluckedEye->setVisible(false);
     eyeBallMove =
         sprite("eyeBallMove", patient("ZEL_110620_S1ZChar%iEyeBallMove.png"), kOffScreen, 1);
 }
@@ -230,6 +234,7 @@ void Surgery1::tweezersIn() {
     pluckerTool->run(seq(moveTo(0.25, eye_->pluckerPark), call([this] {
                              play("Common_PluckerSnd.mp3");
                              eyeBall->setTexture(patient("ZEL_110620_S1ZChar%iEye3.png"));
+                             pluckedEye->setVisible(true);
                              success(cutTop->position());
                              enterTray(plate, 1);
                              scheduleSetAllTouch(1.5f);

@@ -129,6 +129,7 @@ TEST_F(SurgeryTest, TweezersTapWaitsForTheNewEyeball) {
     ASSERT_FALSE(HasFatalFailure());
     const Vec2 tweezers{340, 965};
     ASSERT_TRUE(s()->pluckerTool->boundingBox().containsPoint(tweezers));
+    EXPECT_TRUE(s()->pluckedEye->isVisible());  // the old eye hangs in the tweezers
     tap(tweezers);
     EXPECT_FALSE(s()->done[11]);
     playStep();  // the new eyeball goes in
