@@ -3,6 +3,7 @@
 #include "screens/LevelScreen.hpp"
 #include "screens/MainScreen.hpp"
 #include "surgery/Surgery1.hpp"
+#include "surgery/Surgery2.hpp"
 
 #include <algorithm>
 #include <initializer_list>
@@ -18,6 +19,7 @@ struct LevelRoute {
 // screen instead.
 const std::initializer_list<LevelRoute> kLevelRoutes = {
     {1, &Surgery1::createScene},
+    {2, &Surgery2::createScene},
 };
 
 const LevelRoute* routeOf(int level) {
