@@ -197,6 +197,12 @@ void Bot::look() {
 }
 
 void Bot::surgery(engine::Layer& layer, const StepState& state) {
+    if (nextLevel_ >= levels_.size()) {
+        // Every level of the list is played: the bot stops where the last
+        // Next has led, in the following level, as a player would see it.
+        done_ = true;
+        return;
+    }
     if (currentLevel_ != LEVELNO) {
         currentLevel_ = LEVELNO;
         levelStart_ = director().time();

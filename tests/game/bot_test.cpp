@@ -41,6 +41,17 @@ private:
     void finished() {}
 };
 
+// A level that is over as it opens: the celebration, then its Next button.
+class AllDone : public SurgeryLayer {
+public:
+    AllDone() : SurgeryLayer("AllDone", &AllDone::createScene) {}
+    static std::unique_ptr<engine::Scene> createScene() { return createSurgeryScene<AllDone>(); }
+
+protected:
+    std::string backgroundImage() const override { return "ZEL_110620_S1BG.png"; }
+    void buildStage(int) override { startLevelComplete(); }
+};
+
 class BotTest : public SurgeryTest {
 protected:
     // Frames until the bot stops or the time runs out; the bot's verdict.
@@ -80,6 +91,26 @@ TEST_F(BotTest, AHintThatMissesTheArtLeavesTheBotStuckNotCheating) {
     EXPECT_NE(bot.failure().find("first open step 0"), std::string::npos) << bot.failure();
     EXPECT_NE(bot.failure().find("510"), std::string::npos)
         << "the hint is named: " << bot.failure();
+}
+
+// Past its list the bot stops where Next has led, touching nothing there; with
+// the next level on its list it plays on.
+TEST_F(BotTest, StopsInTheNextLevelOnceItsListIsPlayed) {
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "levels 1 and 2" : "level 1");
+        LEVELNO = 1;
+        RSCENENO = 1;
+        h->showScene(AllDone::createScene());
+        automation::Bot bot(listed ? std::vector<int>{1, 2} : std::vector<int>{1});
+        const bool stopped = play(bot, 30);
+        auto* next = dynamic_cast<SurgeryLayer*>(h->runningLayer());
+        ASSERT_NE(next, nullptr);
+        EXPECT_STREQ(next->surgeryName(), "Surgery2");
+        ASSERT_EQ(bot.reports().size(), 1u);
+        EXPECT_EQ(bot.reports()[0].level, 1);
+        EXPECT_EQ(stopped, !listed) << bot.failure();
+        EXPECT_EQ(next->picked[0] || next->done[0], listed);
+    }
 }
 
 }  // namespace
