@@ -4,6 +4,7 @@
 #include "screens/MainScreen.hpp"
 #include "surgery/Surgery1.hpp"
 #include "surgery/Surgery2.hpp"
+#include "surgery/Surgery6.hpp"
 
 #include <algorithm>
 #include <initializer_list>
@@ -20,6 +21,7 @@ struct LevelRoute {
 const std::initializer_list<LevelRoute> kLevelRoutes = {
     {1, &Surgery1::createScene},
     {2, &Surgery2::createScene},
+    {6, &Surgery6::createScene},
 };
 
 const LevelRoute* routeOf(int level) {
