@@ -42,19 +42,29 @@ void Surgery2::buildStage(int stage) {
     }
 }
 
-void Surgery2::buildResult() {
-    kit::buildParts(*this,
-                    {
-                        {&bodyShadow, "bodyShadow", "ZEL_110620_S2CharShd.png", kBackgroundAt},
-                        {&body, "body", "ZEL_110620_S2CharBody.png", kBackgroundAt},
-                        {&eyeLash, "eyeLash", "ZEL_110620_S2CharEyeLash.png", kBackgroundAt},
-                        {&eye, "eye", "ZEL_110620_S2CharEye.png", kBackgroundAt},
-                        {&eyeBlink, "eyeBlink", "ZEL_110620_S2CharEyeBlink.png", Vec2{380, 808}},
-                        {&lip, "lip", "ZEL_110620_S2CharLip2.png", kBackgroundAt},
-                        {&eyeBrow, "eyeBrow", "ZEL_110620_S2CharEyeBrow1.png", kBackgroundAt},
-                    });
-    // Only the lid blinks here; the lashes stay open.
+// The patient from the front, in its one order. The check-up shows the
+// wound (the "F" images), the result the healed arm; the closed lid stands
+// a little lower there.
+void Surgery2::buildPatient(const Patient& look) {
+    const Vec2 at = kBackgroundAt;
+    kit::buildParts(*this, {
+                               {&bodyShadow, "bodyShadow", look.shadow, at},
+                               {&body, "body", look.body, at},
+                               {&eyeLash, "eyeLash", "ZEL_110620_S2CharEyeLash.png", at},
+                               {&eye, "eye", "ZEL_110620_S2CharEye.png", at},
+                               {&eyeBlink, "eyeBlink", "ZEL_110620_S2CharEyeBlink.png", look.lidAt},
+                               {&lip, "lip", look.lip, at},
+                               {&eyeBrow, "eyeBrow", "ZEL_110620_S2CharEyeBrow1.png", at},
+                           });
     eyeBlink->setVisible(false);
+}
+
+void Surgery2::buildResult() {
+    buildPatient({.shadow = "ZEL_110620_S2CharShd.png",
+                  .body = "ZEL_110620_S2CharBody.png",
+                  .lip = "ZEL_110620_S2CharLip2.png",
+                  .lidAt = {380, 808}});
+    // Only the lid blinks here; the lashes stay open.
     kit::blink(eyeBlink);
     // No steps: SetAllTouch never runs, so only the heads-up buttons answer.
     startLevelComplete();

@@ -8,6 +8,8 @@
 #include "surgery/SharedNodes.hpp"
 #include "surgery/SurgeryLayer.hpp"
 
+#include <functional>
+
 class Surgery2 : public SurgeryLayer, public SharedNodes {
 public:
     Surgery2();
@@ -68,6 +70,15 @@ protected:
 private:
     static constexpr engine::Vec2 kBackgroundAt{384, 512};
 
+    // --- stages 1 and 5 ----------------------------------------------------------------------
+    struct Patient {
+        const char* shadow;
+        const char* body;
+        const char* lip;
+        engine::Vec2 lidAt;
+    };
+    void buildPatient(const Patient& look);
+
     // --- stage 1 ---------------------------------------------------------------------------
     void buildCheckUp();
     void setCheckUpSteps();
@@ -84,6 +95,7 @@ private:
     void setMagnifiedSteps();
     void dirtTaken(engine::Node* object);
     void germTaken(engine::Node* object);
+    void sweptUp(engine::Node* tool, std::function<void()> home);
 
     // --- stage 5 ---------------------------------------------------------------------------------
     void buildResult();

@@ -26,18 +26,10 @@ constexpr float kLastWait = 1.5f;
 }  // namespace
 
 void Surgery2::buildCheckUp() {
-    const Vec2 at = kBackgroundAt;
-    kit::buildParts(*this,
-                    {
-                        {&bodyShadow, "bodyShadow", "ZEL_110620_S2CharFShd.png", at},
-                        {&body, "body", "ZEL_110620_S2CharFBody.png", at},
-                        {&eyeLash, "eyeLash", "ZEL_110620_S2CharEyeLash.png", at},
-                        {&eye, "eye", "ZEL_110620_S2CharEye.png", at},
-                        {&eyeBlink, "eyeBlink", "ZEL_110620_S2CharEyeBlink.png", Vec2{380, 810}},
-                        {&lip, "lip", "ZEL_110620_S2CharLip4.png", at},
-                        {&eyeBrow, "eyeBrow", "ZEL_110620_S2CharEyeBrow1.png", at},
-                    });
-    eyeBlink->setVisible(false);
+    buildPatient({.shadow = "ZEL_110620_S2CharFShd.png",
+                  .body = "ZEL_110620_S2CharFBody.png",
+                  .lip = "ZEL_110620_S2CharLip4.png",
+                  .lidAt = {380, 810}});
     kit::buildCheckUp(kit::of(*this), {.stethoIcon = "ZEL_110620_S2StathP.png",
                                        .stethoTool = "ZEL_110620_S2StathoU.png",
                                        .bpIcon = "ZEL_110620_S2BPChkP.png",

@@ -84,28 +84,30 @@ void Surgery2::setMagnifiedSteps() {
 }
 
 void Surgery2::dirtTaken(Node* /*object*/) {
-    if (stitchIndex != kDirt + 1) {
-        return;
+    if (stitchIndex == kDirt + 1) {
+        sweptUp(dirtMachine, [this] {
+            success(kSweptBurst);
+            handOver(dirtMachine, 0.5f, laserIcon, 1, 1.5f);
+        });
     }
-    done[0] = true;
-    stitchIndex = 1;
-    dirtMachine->run(seq(delay(kShrinkSeconds), moveTo(0.5, toolHome), call([this] {
-                             success(kSweptBurst);
-                             handOver(dirtMachine, 0.5f, laserIcon, 1, 1.5f);
-                         })));
 }
 
 void Surgery2::germTaken(Node* /*object*/) {
-    if (stitchIndex != kGerms + 1) {
-        return;
+    if (stitchIndex == kGerms + 1) {
+        sweptUp(laserTool, [this] {
+            success(kSweptBurst);
+            laserIcon->setVisible(true);
+            Gen.ObjExitEffect(laserIcon, 4, 0.5f, 0.5f, true);
+            park(laserTool);
+            run(seq(delay(1), call([this] { nextStage(); })));
+        });
     }
-    done[1] = true;
+}
+
+// The row's last object is taken: the step is done and the count starts
+// again; once that object has shrunk away the tool goes home.
+void Surgery2::sweptUp(Node* tool, std::function<void()> home) {
+    done[currentStep().number] = true;
     stitchIndex = 1;
-    laserTool->run(seq(delay(kShrinkSeconds), moveTo(0.5, toolHome), call([this] {
-                           success(kSweptBurst);
-                           laserIcon->setVisible(true);
-                           Gen.ObjExitEffect(laserIcon, 4, 0.5f, 0.5f, true);
-                           park(laserTool);
-                       }),
-                       delay(1), call([this] { nextStage(); })));
+    tool->run(seq(delay(kShrinkSeconds), moveTo(0.5, toolHome), call(std::move(home))));
 }
