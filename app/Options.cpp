@@ -96,6 +96,7 @@ const std::map<std::string, Flag, std::less<>>& flags() {
                      o.bannerHeight <= 4096;
           }}},
         {"--log-host", {false, [](Options& o, auto&) { return o.logHost = true; }}},
+        {"--levels", {false, [](Options& o, auto&) { return o.levels = true; }}},
         {"--start",
          {true,
           [](Options& o, auto& v) {
@@ -211,5 +212,6 @@ Automation:
   --dump FILE           write the game's state as JSON at the end ("-" for standard output)
   --autoplay [1,2,...]  let the bot play these levels (all levels when no list is given)
   --monkey SECONDS      random input for that long
+  --levels              print each level that exists with its stages and patients, and quit
 )";
 }

@@ -37,6 +37,7 @@ struct Options {
     std::string dump;                          // "-" for standard output
     std::optional<std::vector<int>> autoplay;  // empty list: every level that exists
     std::optional<double> monkey;
+    bool levels = false;  // list the levels and quit
 };
 
 struct OptionsError {

@@ -107,7 +107,7 @@ int runDesktop(const Options& o, StandInHost& host, GameApp& app, automation::Se
 #endif
 
 bool wantsAutomation(const Options& o) {
-    return o.start || !o.script.empty() || !o.dump.empty() || o.autoplay || o.monkey;
+    return o.start || !o.script.empty() || !o.dump.empty() || o.autoplay || o.monkey || o.levels;
 }
 
 // Headless with automation: the session gives each frame's input, then the

@@ -1,6 +1,7 @@
 #include "automation/Session.hpp"
 
 #include "app/Globals.hpp"
+#include "automation/LevelTable.hpp"
 #include "screens/LevelRoutes.hpp"
 
 #include <engine/director.hpp>
@@ -59,6 +60,11 @@ std::variant<std::unique_ptr<Session>, std::string> Session::create(const Option
 }
 
 void Session::afterLaunch() {
+    if (options_.levels) {
+        std::cout << levelTableText(levelTable()) << std::flush;
+        listed_ = true;
+        return;
+    }
     if (!options_.start) {
         return;
     }
@@ -72,7 +78,7 @@ void Session::afterLaunch() {
 
 bool Session::beforeTick() {
     auto& director = engine::Director::instance();
-    if (director.hasEnded()) {
+    if (director.hasEnded() || listed_) {
         return false;
     }
     if (options_.until && director.time() >= *options_.until - 1e-9) {

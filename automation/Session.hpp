@@ -21,8 +21,8 @@ public:
     static std::variant<std::unique_ptr<Session>, std::string> create(const Options& options,
                                                                       Controls controls);
 
-    // After GameApp's start-up: --start opens its level in place of the
-    // loading screen.
+    // After GameApp's start-up: --levels prints the level table; --start
+    // opens its level in place of the loading screen.
     void afterLaunch();
     // The input of this frame; false once the run should stop.
     bool beforeTick();
@@ -38,6 +38,7 @@ private:
     std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<Bot> bot_;
     int status_ = 0;
+    bool listed_ = false;  // --levels: the table is printed, nothing more runs
 };
 
 }  // namespace automation

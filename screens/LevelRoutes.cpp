@@ -41,6 +41,11 @@ bool levelExists(int level) {
     return routeOf(level) != nullptr;
 }
 
+int patientsOf(int level) {
+    // Level 5 has a third patient.
+    return level == 5 ? 3 : 2;
+}
+
 LevelDestination destinationFor(int level) {
     if (level == 0) {
         return {MainScreen::createScene(), engine::Fade{0.5}};

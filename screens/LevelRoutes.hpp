@@ -11,6 +11,8 @@
 // level has no surgery (yet).
 std::unique_ptr<engine::Scene> createLevelScene(int level);
 bool levelExists(int level);
+// How many patients the level screen draws CHAR_NO from when it opens a level.
+int patientsOf(int level);
 
 // Where a level number leads: 0 the title screen, a level with a surgery
 // that surgery (both with a 0.5 s fade), anything else the level screen

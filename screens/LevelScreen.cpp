@@ -242,7 +242,6 @@ void LevelScreen::openChosenLevel() {
 
 void LevelScreen::replace() {
     RSCENENO = 1;
-    // Level 5 has a third patient.
-    CHAR_NO = Director::instance().random().uniformInt(1, LEVELNO == 5 ? 3 : 2);
+    CHAR_NO = Director::instance().random().uniformInt(1, patientsOf(LEVELNO));
     openDestination(LEVELNO);
 }

@@ -20,7 +20,7 @@ TEST(Options, EveryFlagSetsItsField) {
                              "/art",       "--mute",   "--show-ads", "--banner-height", "120",
                              "--log-host", "--start",  "3:2:1",      "--script",        "-",
                              "--until",    "12.5",     "--dump",     "out.json",        "--monkey",
-                             "30"});
+                             "30",         "--levels"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.screenGiven);
     EXPECT_EQ(o.screen, engine::Size(768, 1024));
@@ -38,6 +38,7 @@ TEST(Options, EveryFlagSetsItsField) {
     EXPECT_EQ(o.until, 12.5);
     EXPECT_EQ(o.dump, "out.json");
     EXPECT_EQ(o.monkey, 30.0);
+    EXPECT_TRUE(o.levels);
     EXPECT_FALSE(o.autoplay.has_value());
 }
 
@@ -110,7 +111,7 @@ TEST(Options, UsageNamesEveryFlag) {
     for (const char* flag :
          {"--headless", "--screen", "--assets", "--mute", "--seed", "--screenshot", "--help",
           "--version", "--show-ads", "--banner-height", "--log-host", "--start", "--script",
-          "--until", "--dump", "--autoplay", "--monkey"}) {
+          "--until", "--dump", "--autoplay", "--monkey", "--levels"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
