@@ -4,6 +4,7 @@
 #include "screens/MainScreen.hpp"
 #include "surgery/Surgery1.hpp"
 #include "surgery/Surgery2.hpp"
+#include "surgery/Surgery3.hpp"
 #include "surgery/Surgery6.hpp"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct LevelRoute {
 const std::initializer_list<LevelRoute> kLevelRoutes = {
     {1, &Surgery1::createScene},
     {2, &Surgery2::createScene},
+    {3, &Surgery3::createScene},
     {6, &Surgery6::createScene},
 };
 
