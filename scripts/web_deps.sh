@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The libraries of the browser build, compiled to wasm once and kept in
+# build/web-deps/prefix: zlib, FreeType and pugixml from Debian's source
+# packages (fetched through a private deb-src list, leaving the machine's
+# own apt configuration alone), GoogleTest from Debian's googletest sources,
+# and the header-only nlohmann-json, stb and fast_float copied from the host.
+# Sourced by scripts/web and scripts/test; ls_web_deps is the entry point.
+set -euo pipefail
+
+LS_WEB_PACKAGES=(emscripten node-acorn libfast-float-dev googletest dpkg-dev lame chromium)
+
+ls_web_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
+
+# The deb-src twin of every deb line the machine uses, in lists of our own.
+ls_web_apt_sources() {
+  local dir=$1 file
+  : >"$dir/src.list"
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    sed -n 's/^deb \(.*\)/deb-src \1/p' "$file" >>"$dir/src.list"
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    sed 's/^Types:.*/Types: deb-src/' "$file" >"$dir/parts/$(basename "$file")"
+  done
+}
+
+# apt-get with only our list and our own state folder.
+ls_web_apt() {
+  local dir=$1
+  shift
+  apt-get -o Dir::Etc::SourceList="$dir/src.list" -o Dir::Etc::SourceParts="$dir/parts" \
+    -o Dir::State::Lists="$dir/lists" -o Dir::Cache="$dir/cache" -o APT::Sandbox::User=root \
+    -qq "$@"
+}
+
+ls_web_fetch_sources() {
+  local dir=$1
+  mkdir -p "$dir/parts" "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/src"
+  ls_web_apt_sources "$dir"
+  ls_web_apt "$dir" update
+  local pkg
+  for pkg in zlib freetype pugixml; do
+    if compgen -G "$dir/src/$pkg-*/" >/dev/null; then
+      continue
+    fi
+    # A security suite may list a version its mirror no longer holds: the
+    # release's own version then does.
+    (cd "$dir/src" && { ls_web_apt "$dir" source "$pkg" || ls_web_apt "$dir" source "$pkg/$(
+      . /etc/os-release && echo "$VERSION_CODENAME")"; }) >/dev/null
+  done
+}
+
+ls_web_cmake_dep() {
+  local src=$1 build=$2 prefix=$3 toolchain=$4
+  shift 4
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+    -DLS_WASM_PREFIX="$prefix" -Wno-dev "$@" >/dev/null
+  cmake --build "$build" -j "$(nproc)" >/dev/null
+  cmake --install "$build" >/dev/null
+}
+
+# zlib's own CMake list wants Windows files that Debian's source leaves out;
+# the library is a handful of C files.
+ls_web_zlib() {
+  local src=$1 build=$2 prefix=$3 c
+  mkdir -p "$build" "$prefix/include" "$prefix/lib/pkgconfig"
+  [ -f "$src/zconf.h" ] || cp "$src/zconf.h.in" "$build/zconf.h"
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+    inftrees trees uncompr zutil; do
+    emcc -O2 -DHAVE_UNISTD_H -I"$build" -c "$src/$c.c" -o "$build/$c.o"
+  done
+  emar rcs "$prefix/lib/libz.a" "$build"/*.o
+  cat >"$prefix/lib/pkgconfig/zlib.pc" <<EOF
+prefix=$prefix
+Name: zlib
+Description: zlib compression library
+Version: $(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$src/zlib.h")
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+EOF
+  cp "$src/zlib.h" "$prefix/include/"
+  cp "$(ls "$src/zconf.h" "$build/zconf.h" 2>/dev/null | head -1)" "$prefix/include/"
+}
+
+ls_web_headers() {
+  local prefix=$1
+  mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/share/cmake"
+  cp -r /usr/include/nlohmann /usr/include/stb /usr/include/fast_float "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  cat >"$prefix/lib/pkgconfig/stb.pc" <<EOF
+prefix=$prefix
+includedir=\${prefix}/include/stb
+
+Name: stb
+Description: stb single-file libraries (headers only)
+Version: 0.0
+Cflags: -I\${includedir}
+EOF
+}
+
+ls_web_deps() {
+  local root
+  root=$(ls_web_root)
+  local deps=$root/build/web-deps
+  local prefix=$deps/prefix
+  local stamp=$prefix/.complete
+  local toolchain=$root/cmake/web-toolchain.cmake
+  local want="zlib freetype pugixml gtest headers v3"
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+    return 0
+  fi
+  echo "== web: building zlib, FreeType, pugixml and GoogleTest for wasm (once)"
+  rm -rf "$prefix" "$deps/build"
+  ls_web_fetch_sources "$deps/apt"
+  ls_web_headers "$prefix"
+  local src=$deps/apt/src
+  ls_web_zlib "$(ls -d "$src"/zlib-*/ | head -1)" "$deps/build/zlib" "$prefix"
+  ls_web_cmake_dep "$(ls -d "$src"/freetype-*/ | head -1)" "$deps/build/freetype" "$prefix" \
+    "$toolchain" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  ls_web_cmake_dep "$(ls -d "$src"/pugixml-*/ | head -1)" "$deps/build/pugixml" "$prefix" \
+    "$toolchain" -DPUGIXML_BUILD_TESTS=OFF
+  ls_web_cmake_dep /usr/src/googletest "$deps/build/googletest" "$prefix" "$toolchain" \
+    -DCMAKE_CXX_FLAGS="-fexceptions" -Dgtest_disable_pthreads=ON
+  echo "$want" >"$stamp"
+}
