@@ -1,0 +1,182 @@
+// The web platform's JavaScript side: data packs, the settings store in
+// IndexedDB, the page's host object and the page's life (hidden, shown).
+// The page (web/page.js) reaches these through Module.littleSurgeon.
+mergeInto(LibraryManager.library, {
+  $LSWeb__postset: 'LSWeb.install();',
+  $LSWeb: {
+    packs: {},  // name -> {state: 1 on its way | 2 in, promise}
+    index: null,
+    settingsSyncing: false,
+    settingsAgain: false,
+    settingsWarned: false,
+
+    install: function () {
+      Module['littleSurgeon'] = LSWeb;
+      if (typeof document !== 'undefined') LSWeb.listenToPage();
+    },
+
+    // Unpacks "LSPK", a 32-bit little-endian header length, the JSON header
+    // and the files' bytes into the data folder.
+    unpack: function (bytes, folder) {
+      var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      var magic = String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]);
+      if (magic !== 'LSPK') throw new Error('not a data pack');
+      var length = view.getUint32(4, true);
+      var header = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + length)));
+      var at = 8 + length;
+      header.forEach(function (file) {
+        var path = folder + '/' + file.path;
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes.subarray(at, at + file.size));
+        at += file.size;
+      });
+    },
+
+    // Fetches a pack, telling the page how far it is; tries again after a
+    // pause while the network is away.
+    fetchPack: function (name) {
+      var entry = LSWeb.packs[name];
+      if (entry) return entry.promise;
+      entry = LSWeb.packs[name] = {state: 1};
+      var base = Module['dataUrl'] || 'data/';
+      var total = LSWeb.index && LSWeb.index.packs[name] ? LSWeb.index.packs[name].bytes : 0;
+      var progress = Module['onPackProgress'] || function () {};
+      var attempt = function () {
+        return fetch(base + name + '.pack').then(function (response) {
+          if (!response.ok) throw new Error(name + '.pack: HTTP ' + response.status);
+          if (!response.body || !response.body.getReader) return response.arrayBuffer();
+          var reader = response.body.getReader(), chunks = [], got = 0;
+          var pump = function () {
+            return reader.read().then(function (step) {
+              if (step.done) {
+                var all = new Uint8Array(got), at = 0;
+                chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+                return all.buffer;
+              }
+              chunks.push(step.value);
+              got += step.value.length;
+              progress(name, got, total);
+              return pump();
+            });
+          };
+          return pump();
+        }).then(function (buffer) {
+          LSWeb.unpack(new Uint8Array(buffer), Module['dataFolder'] || '/data');
+          entry.state = 2;
+          progress(name, total, total);
+        }).catch(function (error) {
+          console.warn('little-surgeon: ' + error.message + '; trying again in 3 s');
+          return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(attempt);
+        });
+      };
+      entry.promise = attempt();
+      return entry.promise;
+    },
+
+    // Before the game starts: the index, the first pack and the stored
+    // settings. Called from the page's preRun.
+    prepare: function () {
+      var folder = Module['dataFolder'] || '/data';
+      addRunDependency('little-surgeon-data');
+      fetch((Module['dataUrl'] || 'data/') + 'packs.json').then(function (r) {
+        if (!r.ok) throw new Error('packs.json: HTTP ' + r.status);
+        return r.text();
+      }).then(function (text) {
+        LSWeb.index = JSON.parse(text);
+        FS.mkdirTree(folder);
+        FS.writeFile(folder + '/packs.json', text);
+        return LSWeb.fetchPack(LSWeb.index.first);
+      }).then(function () {
+        removeRunDependency('little-surgeon-data');
+      }).catch(function (error) {
+        console.error('little-surgeon: the game data cannot be loaded: ' + error.message);
+        if (Module['onFatal']) Module['onFatal'](error.message);
+      });
+
+      FS.mkdirTree('/persist');
+      try {
+        FS.mount(IDBFS, {}, '/persist');
+      } catch (error) {
+        LSWeb.warnSettings(error);
+        return;
+      }
+      addRunDependency('little-surgeon-settings');
+      FS.syncfs(true, function (error) {
+        if (error) LSWeb.warnSettings(error);
+        removeRunDependency('little-surgeon-settings');
+      });
+    },
+
+    warnSettings: function (error) {
+      if (LSWeb.settingsWarned) return;
+      LSWeb.settingsWarned = true;
+      console.warn('little-surgeon: the browser keeps no settings (' + (error && error.message || error) +
+                   '); the game goes on and forgets them when the page closes');
+    },
+
+    syncSettings: function () {
+      if (LSWeb.settingsSyncing) {
+        LSWeb.settingsAgain = true;
+        return;
+      }
+      LSWeb.settingsSyncing = true;
+      FS.syncfs(false, function (error) {
+        LSWeb.settingsSyncing = false;
+        if (error) LSWeb.warnSettings(error);
+        if (LSWeb.settingsAgain) {
+          LSWeb.settingsAgain = false;
+          LSWeb.syncSettings();
+        }
+      });
+    },
+
+    listenToPage: function () {
+      var hidden = function (h) {
+        if (runtimeInitialized) Module['_ls_web_page_hidden'](h ? 1 : 0);
+      };
+      document.addEventListener('visibilitychange', function () { hidden(document.hidden); });
+      window.addEventListener('pagehide', function () { hidden(true); LSWeb.syncSettings(); });
+      window.addEventListener('pageshow', function () { hidden(document.hidden); });
+    },
+  },
+
+  ls_web_pack_state__deps: ['$LSWeb'],
+  ls_web_pack_state: function (name) {
+    var entry = LSWeb.packs[UTF8ToString(name)];
+    return entry ? entry.state : 0;
+  },
+  ls_web_pack_want__deps: ['$LSWeb'],
+  ls_web_pack_want: function (name) {
+    LSWeb.fetchPack(UTF8ToString(name));
+  },
+  ls_web_waiting: function (waiting) {
+    if (Module['onWaiting']) Module['onWaiting'](!!waiting);
+  },
+  ls_web_settings_sync__deps: ['$LSWeb'],
+  ls_web_settings_sync: function () {
+    LSWeb.syncSettings();
+  },
+  ls_web_ended: function () {
+    if (Module['onEnded']) Module['onEnded']();
+  },
+  // The answer of window.LittleSurgeonHost[method](...args) as a malloc'd
+  // string, or 0 when there is no such method.
+  ls_web_host_call__deps: ['malloc'],
+  ls_web_host_call: function (method, argsJson) {
+    var host = (typeof window !== 'undefined' && window['LittleSurgeonHost']) || {};
+    var fn = host[UTF8ToString(method)];
+    if (typeof fn !== 'function') return 0;
+    var answer;
+    try {
+      answer = fn.apply(host, JSON.parse(UTF8ToString(argsJson)));
+    } catch (error) {
+      console.warn('little-surgeon: the host\'s ' + UTF8ToString(method) + ' failed: ' + error);
+      return 0;
+    }
+    var text = answer === undefined || answer === null ? '' : String(answer);
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+  },
+});

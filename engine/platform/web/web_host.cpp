@@ -1,0 +1,53 @@
+// The page's host object behind the host bridge, and the calls the page's
+// JavaScript makes into the platform.
+#include "web_impl.hpp"
+
+#include <engine/director.hpp>
+
+#include <cstdlib>
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+std::optional<std::string> callPageHost(const std::string& method,
+                                        std::span<const std::string> args) {
+    const std::string json =
+        nlohmann::json(std::vector<std::string>(args.begin(), args.end())).dump();
+    char* answer = ls_web_host_call(method.c_str(), json.c_str());
+    if (answer == nullptr) {
+        return std::nullopt;
+    }
+    std::string out(answer);
+    std::free(answer);
+    return out;
+}
+
+}  // namespace engine
+
+namespace {
+
+engine::WebPlatform* platform() {
+    return dynamic_cast<engine::WebPlatform*>(engine::Platform::current());
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page went out of sight (hidden tab, pagehide) or came back.
+EMSCRIPTEN_KEEPALIVE void ls_web_page_hidden(int hidden) {
+    if (auto* p = platform()) {
+        p->impl().pageHidden = hidden != 0;
+    }
+}
+
+// The host shows something over the game (an advert, the parental gate):
+// the game is in the background meanwhile, as on a phone.
+EMSCRIPTEN_KEEPALIVE void ls_web_covered(int covered) {
+    if (auto* p = platform()) {
+        p->impl().covered = covered != 0;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,75 @@
+// What the web platform keeps between frames, shared by its loop, its event
+// handlers and the calls that come in from the page's JavaScript.
+#pragma once
+
+#include "gl_renderer.hpp"
+
+#include <engine/web_platform.hpp>
+
+#include <emscripten/html5.h>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+struct WebPlatform::Impl {
+    static constexpr const char* kCanvas = "#canvas";
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<GlRenderer> renderer;
+    bool contextLost = false;
+    int pixelWidth = 0, pixelHeight = 0;  // the canvas's drawing buffer
+    double cssWidth = 1, cssHeight = 1;
+
+    double lastFrame = 0;  // ms, emscripten_get_now()
+    double owed = 0;       // seconds of game time not ticked yet
+
+    bool pageHidden = false;   // the page is not on screen
+    bool covered = false;      // the host shows an advert over the game
+    bool askedHidden = false;  // automation asked for the background
+    bool inBackground = false;
+
+    // Data packs: which pack holds each file (by its path in the data
+    // folder), and the packs a newly running scene still waits for.
+    std::string dataFolder;
+    std::map<std::string, std::string> packOfFile;
+    std::set<std::string> packsIn;
+    std::string first;
+    std::vector<std::string> alongside;
+    const Scene* watchedScene = nullptr;
+    std::set<std::string> awaited;
+
+    // Touches: the page's identifiers to ours (the mouse is 0).
+    std::map<long, int> touches;
+    int nextTouch = 1;
+    bool mouseDown = false;
+
+    // The settings file as last copied to IndexedDB.
+    ino_t settingsInode = 0;
+    time_t settingsTime = 0;
+    double settingsChecked = 0;  // ms
+
+    void installInput(WebPlatform* owner);
+    void readPackIndex();
+    void notePacksArrived();
+    Vec2 toPixels(double cssX, double cssY) const;
+};
+
+// The page's JavaScript (library_web.js, library_audio.js).
+extern "C" {
+int ls_web_pack_state(const char* pack);  // 0 not asked, 1 on its way, 2 in
+void ls_web_pack_want(const char* pack);
+void ls_web_waiting(int waiting);  // the page's progress bar over the game
+void ls_web_settings_sync();
+void ls_web_ended();
+char* ls_web_host_call(const char* method, const char* argsJson);  // malloc'd, or null
+void ls_audio_set_hidden(int hidden);
+}
+
+}  // namespace engine

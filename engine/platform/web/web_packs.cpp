@@ -1,0 +1,128 @@
+// Data packs: the page unpacks each pack into the data folder and says so;
+// the index (packs.json, from the first pack) tells which pack holds which
+// file. The packs named "alongside" (the fonts) come with every other pack.
+// A newly running scene whose images lie in a pack not yet in holds
+// the game until that pack arrives, so no picture is looked for before its
+// file exists.
+#include "web_impl.hpp"
+
+#include <engine/assets.hpp>
+#include <engine/director.hpp>
+#include <engine/layer.hpp>
+#include <engine/log.hpp>
+#include <engine/progress_timer.hpp>
+#include <engine/sprite.hpp>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+
+void collectImages(const Node& node, std::set<std::string>& out) {
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&node);
+        sprite && !sprite->imageFile().empty()) {
+        out.insert(sprite->imageFile());
+    }
+    if (const auto* bar = dynamic_cast<const ProgressTimer*>(&node); bar && bar->sprite()) {
+        out.insert(bar->sprite()->imageFile());
+    }
+    for (const Node* child : node.children()) {
+        collectImages(*child, out);
+    }
+}
+
+}  // namespace
+
+void WebPlatform::Impl::readPackIndex() {
+    std::ifstream in(dataFolder + "/packs.json");
+    const auto index = nlohmann::json::parse(in, nullptr, false);
+    if (index.is_discarded() || !index.contains("files")) {
+        warnOnce("web:packs", "the data index " + dataFolder +
+                                  "/packs.json is missing or broken; every file counts as in");
+        return;
+    }
+    for (const auto& [path, pack] : index["files"].items()) {
+        // The game asks by plain name; the path says which folder it is in.
+        const auto slash = path.find('/');
+        packOfFile[slash == std::string::npos ? path : path.substr(slash + 1)] =
+            pack.get<std::string>();
+    }
+    if (index.contains("first")) {
+        first = index["first"].get<std::string>();
+        packsIn.insert(first);
+    }
+    for (const auto& pack : index.value("alongside", nlohmann::json::array())) {
+        alongside.push_back(pack.get<std::string>());
+    }
+}
+
+// Answers cached while a file was missing are forgotten.
+void WebPlatform::Impl::notePacksArrived() {
+    Assets& assets = Assets::instance();
+    assets.setPlaceholderFolder(dataFolder + "/placeholders");
+}
+
+void WebPlatform::wantPack(const std::string& pack) {
+    if (hasPack(pack)) {
+        return;
+    }
+    ls_web_pack_want(pack.c_str());
+    for (const auto& other : impl_->alongside) {
+        if (other != pack && !hasPack(other)) {
+            ls_web_pack_want(other.c_str());
+        }
+    }
+}
+
+bool WebPlatform::hasPack(const std::string& pack) const {
+    if (impl_->packsIn.count(pack) != 0) {
+        return true;
+    }
+    if (ls_web_pack_state(pack.c_str()) == 2) {
+        impl_->packsIn.insert(pack);
+        impl_->notePacksArrived();
+        return true;
+    }
+    return false;
+}
+
+bool WebPlatform::waitingForPacks() {
+    Impl& impl = *impl_;
+    const Scene* scene = Director::instance().runningScene();
+    if (scene != impl.watchedScene) {
+        impl.watchedScene = scene;
+        std::set<std::string> images;
+        if (scene != nullptr) {
+            collectImages(*scene, images);
+        }
+        for (const auto& image : images) {
+            const auto it = impl.packOfFile.find(image);
+            if (it != impl.packOfFile.end() && impl.packsIn.count(it->second) == 0) {
+                impl.awaited.insert(it->second);
+            }
+        }
+        if (!impl.awaited.empty()) {
+            // Labels draw with the fonts, which no sprite names.
+            for (const auto& pack : impl.alongside) {
+                if (!hasPack(pack)) {
+                    impl.awaited.insert(pack);
+                }
+            }
+        }
+        for (const auto& pack : impl.awaited) {
+            wantPack(pack);
+        }
+    }
+    if (impl.awaited.empty()) {
+        return false;
+    }
+    for (auto it = impl.awaited.begin(); it != impl.awaited.end();) {
+        it = hasPack(*it) ? impl.awaited.erase(it) : std::next(it);
+    }
+    ls_web_waiting(impl.awaited.empty() ? 0 : 1);
+    return !impl.awaited.empty();
+}
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+// Packs the game's files for the browser: one pack with what the loading and
+// title screens need (every catalog file that is not a level's, and the
+// catalogs themselves), then one pack per level catalog (surgeryN.json), so a
+// new level gets its pack from its catalog alone. Fonts, which only the
+// levels' read-outs draw with and which weigh more than the rest of the first
+// pack, have a pack of their own that comes along with every level's. Sounds go in as MP3
+// (placeholder WAVs are converted with lame, once); music stays outside the
+// packs as a file of its own, since the page streams it through a media
+// element. Writes OUT/<pack>.pack, OUT/music/* and OUT/packs.json, the index
+// the page and the web platform read.
+//
+// A pack is "LSPK", a little-endian 32-bit length, that many bytes of JSON
+// ([{"path": ..., "size": ...}, ...], paths relative to the data folder),
+// then the files' bytes one after another.
+//
+// usage: web_pack --catalog DIR --project DIR --placeholders DIR [--art DIR] --out DIR
+//                 --work DIR --icons DIR
+#include "asset_catalog.hpp"
+#include "icons.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::catalog::Entry;
+using engine::catalog::Kind;
+
+namespace {
+
+struct Folders {
+    fs::path catalog, project, placeholders, art, out, work, icons;
+};
+
+struct File {
+    std::string path;  // in the data folder: art/..., placeholders/..., project/..., catalog/...
+    fs::path source;
+};
+
+struct Pack {
+    std::string name;
+    std::vector<File> files;
+};
+
+constexpr const char* kFirstPack = "start";
+constexpr const char* kFontPack = "fonts";
+
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+std::string quoted(const fs::path& p) {
+    std::string out = "'";
+    for (char c : p.string()) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+// Where the game would find a name, in the order the engine looks.
+std::optional<File> locate(const Folders& f, const Entry& e) {
+    if (!f.art.empty() && isFile(f.art / e.name)) {
+        return File{"art/" + e.name, f.art / e.name};
+    }
+    if (isFile(f.placeholders / e.name)) {
+        return File{"placeholders/" + e.name, f.placeholders / e.name};
+    }
+    if (isFile(f.project / e.name)) {
+        return File{"project/" + e.name, f.project / e.name};
+    }
+    if (!e.file.empty() && isFile(f.project / e.file)) {
+        return File{"project/" + e.file, f.project / e.file};
+    }
+    return std::nullopt;
+}
+
+// A placeholder sound is a WAV beside the ".mp3" the game names: it becomes
+// that MP3, converted once and kept in the work folder until the WAV changes.
+std::optional<fs::path> soundAsMp3(const Folders& f, const Entry& e) {
+    fs::path wav = f.placeholders / e.name;
+    wav.replace_extension(".wav");
+    if (!isFile(wav)) {
+        return std::nullopt;
+    }
+    const fs::path mp3 = f.work / "mp3" / e.name;
+    std::error_code ec;
+    if (isFile(mp3) && fs::last_write_time(mp3, ec) >= fs::last_write_time(wav, ec)) {
+        return mp3;
+    }
+    fs::create_directories(mp3.parent_path());
+    const fs::path tmp = mp3.string() + ".tmp";
+    const std::string command = "lame --quiet -b 64 " + quoted(wav) + " " + quoted(tmp) +
+                                " && mv " + quoted(tmp) + " " + quoted(mp3);
+    if (std::system(command.c_str()) != 0) {
+        std::cerr << "web_pack: cannot convert " << wav << " to MP3 (is lame installed?)\n";
+        return std::nullopt;
+    }
+    return mp3;
+}
+
+std::optional<File> locateSound(const Folders& f, const Entry& e) {
+    if (!f.art.empty() && isFile(f.art / e.name)) {
+        return File{"art/" + e.name, f.art / e.name};
+    }
+    if (auto mp3 = soundAsMp3(f, e)) {
+        return File{"placeholders/" + e.name, *mp3};
+    }
+    return locate(f, e);
+}
+
+std::string packOf(const fs::path& catalogFile) {
+    const std::string stem = catalogFile.stem().string();
+    return stem.rfind("surgery", 0) == 0 ? stem : kFirstPack;
+}
+
+bool writePack(const Folders& f, const Pack& pack, nlohmann::json& index) {
+    nlohmann::json header = nlohmann::json::array();
+    std::uintmax_t total = 0;
+    for (const File& file : pack.files) {
+        const auto size = fs::file_size(file.source);
+        header.push_back({{"path", file.path}, {"size", size}});
+        total += size;
+    }
+    const std::string text = header.dump();
+    const fs::path out = f.out / (pack.name + ".pack");
+    const fs::path tmp = out.string() + ".tmp";
+    {
+        std::ofstream o(tmp, std::ios::binary);
+        const auto n = static_cast<std::uint32_t>(text.size());
+        const char length[4] = {static_cast<char>(n & 0xff), static_cast<char>((n >> 8) & 0xff),
+                                static_cast<char>((n >> 16) & 0xff),
+                                static_cast<char>((n >> 24) & 0xff)};
+        o.write("LSPK", 4).write(length, 4).write(text.data(), std::streamsize(text.size()));
+        for (const File& file : pack.files) {
+            std::ifstream in(file.source, std::ios::binary);
+            o << in.rdbuf();
+        }
+        if (!o) {
+            std::cerr << "web_pack: cannot write " << tmp << "\n";
+            return false;
+        }
+    }
+    fs::rename(tmp, out);
+    index["packs"][pack.name] = {{"bytes", fs::file_size(out)}, {"content", total}};
+    for (const File& file : pack.files) {
+        index["files"][file.path] = pack.name;
+    }
+    return true;
+}
+
+std::optional<Folders> parseArgs(int argc, char** argv) {
+    Folders f;
+    const std::map<std::string, fs::path*> flags = {
+        {"--catalog", &f.catalog}, {"--project", &f.project}, {"--placeholders", &f.placeholders},
+        {"--art", &f.art},         {"--out", &f.out},         {"--work", &f.work},
+        {"--icons", &f.icons}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const auto it = flags.find(argv[i]);
+        if (it == flags.end()) {
+            return std::nullopt;
+        }
+        *it->second = argv[i + 1];
+    }
+    if (argc % 2 == 0 || f.catalog.empty() || f.project.empty() || f.placeholders.empty() ||
+        f.out.empty() || f.work.empty() || f.icons.empty()) {
+        return std::nullopt;
+    }
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto folders = parseArgs(argc, argv);
+    if (!folders) {
+        std::cerr << "usage: web_pack --catalog DIR --project DIR --placeholders DIR [--art DIR] "
+                     "--out DIR --work DIR --icons DIR\n";
+        return 2;
+    }
+    const Folders& f = *folders;
+    fs::create_directories(f.out / "music");
+
+    std::map<std::string, Pack> packs;
+    packs[kFirstPack].name = kFirstPack;
+    packs[kFontPack].name = kFontPack;
+    // A file listed in two catalogs (or under two names) goes where it is first met.
+    std::set<std::string> named, packed;
+    std::vector<std::string> music;
+    bool ok = true;
+    for (const fs::path& catalogFile : engine::catalog::catalogFiles(f.catalog)) {
+        packs[kFirstPack].files.push_back(
+            {"catalog/" + catalogFile.filename().string(), catalogFile});
+        std::ifstream in(catalogFile);
+        const auto doc = nlohmann::json::parse(in, nullptr, false);
+        std::vector<std::string> problems;
+        const auto entries = engine::catalog::parse(doc, problems);
+        Pack& pack = packs[packOf(catalogFile)];
+        pack.name = packOf(catalogFile);
+        for (const Entry& e : entries) {
+            if (!named.insert(e.name).second) {
+                continue;
+            }
+            const bool isSound = e.kind == Kind::Sound;
+            const auto file = isSound ? locateSound(f, e) : locate(f, e);
+            if (!file) {
+                std::cerr << "web_pack: " << e.name << " (" << catalogFile.filename().string()
+                          << ") is neither drawn nor in the project; the game will show its "
+                             "placeholder\n";
+                continue;
+            }
+            if (isSound && e.soundKind == "music") {
+                fs::copy_file(file->source, f.out / "music" / e.name,
+                              fs::copy_options::overwrite_existing);
+                music.push_back(e.name);
+                continue;
+            }
+            if (packed.insert(file->path).second) {
+                (e.kind == Kind::Font ? packs[kFontPack] : pack).files.push_back(*file);
+            }
+        }
+    }
+
+    nlohmann::json index = {
+        {"first", kFirstPack}, {"alongside", nlohmann::json::array({kFontPack})}, {"music", music}};
+    for (const auto& [name, pack] : packs) {
+        ok = writePack(f, pack, index) && ok;
+    }
+    std::ofstream(f.out / "packs.json") << index.dump(1) << "\n";
+
+    const auto art = [&f](const std::string& name) {
+        return !f.art.empty() && isFile(f.art / name) ? f.art / name : f.placeholders / name;
+    };
+    ok = writeIcons(art("ZEL_110620_loadingBG.png"), art("ZEL_110620_loadingtitle.png"), f.icons) &&
+         ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,151 @@
+// little-surgeon in a web page: the page's query string is the command line
+// (seed, start, script, autoplay, monkey, ...), the data lives in the packs
+// the page unpacks into /data, the page's host object answers the host
+// bridge, and window.LittleSurgeon.dump() reads the game's state.
+#include "ads/StandInHost.hpp"
+#include "app/GameApp.hpp"
+#include "app/Globals.hpp"
+#include "app/Options.hpp"
+#include "automation/Dump.hpp"
+#include "automation/Session.hpp"
+#include "screens/LevelRoutes.hpp"
+
+#include <engine/assets.hpp>
+#include <engine/director.hpp>
+#include <engine/web_platform.hpp>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <emscripten.h>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kData = "/data";
+
+struct WebGame {
+    Options options;
+    StandInHost host;
+    GameApp app;
+    std::unique_ptr<engine::WebPlatform> platform;
+    std::unique_ptr<automation::Session> session;
+    bool launched = false;
+    int sessionStatus = -1;  // -1 while the session runs (or when there is none)
+    std::string lastDump;
+};
+
+WebGame* game = nullptr;
+
+int leadingInt(const std::string& text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void setUpAssets(const Options& o) {
+    auto& assets = engine::Assets::instance();
+    assets.setProjectFolder(std::string(kData) + "/project");
+    assets.setPlaceholderFolder(std::string(kData) + "/placeholders");
+    assets.setArtFolder(o.assets.empty() ? std::string(kData) + "/art" : o.assets);
+    assets.loadCatalog(std::string(kData) + "/catalog");
+}
+
+// The page's host object answers every call; the stand-in keeps the log the
+// dumps show, and takes the page's banner height as its answer.
+void connectHost(WebGame& g) {
+    g.host.install(engine::Director::instance().host());
+    g.host.setObserver([&g](const StandInHost::Call& call) {
+        const auto answer = engine::callPageHost(call.method, call.args);
+        if (call.method == "bannerHeight") {
+            g.host.setBannerHeight(answer ? leadingInt(*answer) : 0);
+        }
+    });
+}
+
+// A level's pack is fetched as soon as the level is chosen, while the
+// loading screen or the level screen's pause still shows.
+void fetchChosenLevel(WebGame& g) {
+    static int asked = 0;
+    if (LEVELNO != asked && levelExists(LEVELNO)) {
+        asked = LEVELNO;
+        g.platform->wantPack("surgery" + std::to_string(LEVELNO));
+    }
+}
+
+void beforeTick(WebGame& g) {
+    if (!g.launched && g.session) {
+        g.session->afterLaunch();
+    }
+    g.launched = true;
+    fetchChosenLevel(g);
+    if (!g.session) {
+        return;
+    }
+    if (!g.session->beforeTick()) {
+        g.sessionStatus = g.session->finish();
+        std::printf("little-surgeon: automation finished with status %d\n", g.sessionStatus);
+        std::fflush(stdout);
+        g.session.reset();
+        g.platform->setFastForward(false);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// The state dump, as --dump writes it; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* ls_web_dump() {
+    if (game == nullptr) {
+        return "null";
+    }
+    game->lastDump = automation::dumpState().dump(2) + "\n";
+    return game->lastDump.c_str();
+}
+
+// -1 while automation runs or when there is none, else its exit status.
+EMSCRIPTEN_KEEPALIVE int ls_web_session_status() {
+    return game ? game->sessionStatus : -1;
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<OptionsError>(&parsed)) {
+        std::cerr << "little-surgeon: " << error->message << "\n";
+        return 2;
+    }
+    game = new WebGame{std::get<Options>(parsed)};  // lives as long as the page
+    WebGame& g = *game;
+    const Options& o = g.options;
+    setUpAssets(o);
+    auto& director = engine::Director::instance();
+    director.random().reseed(
+        o.seed.value_or(std::chrono::steady_clock::now().time_since_epoch().count()));
+    connectHost(g);
+
+    engine::WebConfig config;
+    config.mute = o.mute;
+    config.dataFolder = kData;
+    g.platform = std::make_unique<engine::WebPlatform>(config);
+    engine::WebPlatform& platform = *g.platform;
+    if (o.start || !o.script.empty() || !o.dump.empty() || o.autoplay || o.monkey) {
+        automation::Controls controls;
+        controls.background = [&platform] { platform.enterBackground(); };
+        controls.foreground = [&platform] { platform.enterForeground(); };
+        auto created = automation::Session::create(o, controls);
+        if (const auto* error = std::get_if<std::string>(&created)) {
+            std::cerr << "little-surgeon: " << *error << "\n";
+            return 2;
+        }
+        g.session = std::move(std::get<std::unique_ptr<automation::Session>>(created));
+        // Bots and monkeys play as fast as the page can tick.
+        platform.setFastForward(o.autoplay.has_value() || o.monkey.has_value());
+    }
+    platform.setBeforeTick([&g] { beforeTick(g); });
+    return platform.run(g.app);
+}

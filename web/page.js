@@ -1,0 +1,189 @@
+// The page around the game: the query string as the game's command line,
+// the progress bar while data downloads, sound unlocked on the first tap,
+// the stand-in host (no adverts unless ?ads=1, analytics to the console,
+// the more-games page behind a parental gate), the picture asking to turn
+// the device upright, the service worker, and window.LittleSurgeon for
+// tests. A publisher replaces window.LittleSurgeonHost with a real advert
+// and analytics service; a method it lacks is simply not called.
+(function () {
+  'use strict';
+  var query = new URLSearchParams(location.search);
+  var $ = function (id) { return document.getElementById(id); };
+  var show = function (id, on) { $(id).style.display = on ? 'flex' : 'none'; };
+
+  // --- the command line ---------------------------------------------------
+  var flags = ['mute'];
+  var valued = ['seed', 'start', 'autoplay', 'monkey', 'until', 'banner-height'];
+  var args = [];
+  flags.forEach(function (f) { if (query.has(f) && query.get(f) !== '0') args.push('--' + f); });
+  valued.forEach(function (f) { if (query.has(f)) args.push('--' + f, query.get(f)); });
+  if (query.has('script')) args.push('--script', '/automation/input.script');
+
+  // --- what covers the game -------------------------------------------------
+  var covers = {card: false, gate: false, turned: false};
+  var updateCovered = function () {
+    var covered = covers.card || covers.gate || covers.turned;
+    if (window.Module && Module.calledRun) Module._ls_web_covered(covered ? 1 : 0);
+  };
+  var setCover = function (what, on) { covers[what] = on; updateCovered(); };
+  var portrait = window.matchMedia('(orientation: landscape) and (max-height: 600px)');
+  var turned = function () { setCover('turned', portrait.matches); };
+  portrait.addEventListener ? portrait.addEventListener('change', turned) : portrait.addListener(turned);
+
+  // --- the progress bar -------------------------------------------------------
+  var started = false;
+  var progress = function (got, total) {
+    $('progress').querySelector('.fill').style.width =
+        (total > 0 ? Math.min(100, Math.round(100 * got / total)) : 50) + '%';
+  };
+  show('progress', true);
+
+  // --- the stand-in host --------------------------------------------------------
+  var ads = query.get('ads') === '1';
+  var ratio = function () { return window.devicePixelRatio || 1; };
+  var bannerCss = 50;
+  var closeCard = function () { show('card', false); setCover('card', false); };
+  var card = function (title) {
+    if (!ads) return;
+    $('card-title').textContent = title + ' (stand-in)';
+    show('card', true);
+    setCover('card', true);
+  };
+  $('card').addEventListener('click', closeCard);
+  $('card').addEventListener('touchend', function (e) { e.preventDefault(); closeCard(); });
+
+  // A grown-up presses and holds for 2 s; a child's tap does nothing.
+  var gateTimer = null, gateStart = 0, gateDone = null;
+  var gateRelease = function () {
+    clearInterval(gateTimer);
+    gateTimer = null;
+    $('gate').querySelector('.hold').style.setProperty('--held', '0%');
+  };
+  var gatePress = function (e) {
+    e.preventDefault();
+    gateStart = Date.now();
+    gateTimer = setInterval(function () {
+      var held = (Date.now() - gateStart) / 2000;
+      $('gate').querySelector('.hold').style.setProperty('--held', Math.min(100, held * 100) + '%');
+      if (held >= 1) {
+        gateRelease();
+        closeGate();
+        if (gateDone) gateDone();
+      }
+    }, 50);
+  };
+  var closeGate = function () { show('gate', false); setCover('gate', false); };
+  var hold = $('gate').querySelector('.hold');
+  ['mousedown', 'touchstart'].forEach(function (t) { hold.addEventListener(t, gatePress); });
+  ['mouseup', 'mouseleave', 'touchend', 'touchcancel'].forEach(function (t) {
+    hold.addEventListener(t, gateRelease);
+  });
+  $('gate').querySelector('button').addEventListener('click', closeGate);
+  var parentalGate = function (then) {
+    gateDone = then;
+    show('gate', true);
+    setCover('gate', true);
+  };
+
+  if (!window.LittleSurgeonHost) {
+    var strip = function (id, on) {
+      if (!ads) return;
+      var el = $(id);
+      el.style.top = id === 'banner' ? '0' : bannerCss + 'px';
+      el.style.height = (id === 'banner' ? bannerCss : 250) + 'px';
+      show(id, on);
+    };
+    window.LittleSurgeonHost = {
+      bannerHeight: function () { return ads ? String(Math.round(bannerCss * ratio())) : '0'; },
+      bannerAdTop: function () { strip('banner', true); },
+      hideBanner: function () { strip('banner', false); },
+      rectangleBannerTopPortrait: function () { strip('rectangle', true); },
+      rectangleBannerHide: function () { strip('rectangle', false); },
+      interstitialAd: function () { card('Full-screen advert'); },
+      showRewardedVideo: function () { card('Rewarded video'); },
+      moreApps: function () {
+        parentalGate(function () {
+          if (ads) card('More-games page');
+          else console.log('little-surgeon host: the more-games page would open here');
+        });
+      },
+      fribase_event: function (name) { console.log('little-surgeon analytics: ' + name); },
+    };
+  }
+
+  // --- sound on the first tap ------------------------------------------------------
+  var unlock = function () {
+    if (!Module.littleSurgeonAudio) return;
+    Module.littleSurgeonAudio.unlock();
+    window.removeEventListener('touchend', unlock, true);
+    window.removeEventListener('click', unlock, true);
+  };
+  window.addEventListener('touchend', unlock, true);
+  window.addEventListener('click', unlock, true);
+
+  // Back closes an advert, as on a phone, and never reaches the game then.
+  window.addEventListener('keyup', function (e) {
+    if ((e.key === 'Escape' || e.key === 'Backspace') && (covers.card || covers.gate)) {
+      e.stopImmediatePropagation();
+      e.preventDefault();
+      closeCard();
+      closeGate();
+    }
+  }, true);
+
+  // --- the game -----------------------------------------------------------------------
+  window.Module = {
+    canvas: $('canvas'),
+    arguments: args,
+    dataUrl: 'data/',
+    musicUrl: 'data/music/',
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    preRun: [function () {
+      Module.littleSurgeon.prepare();
+      if (query.has('script')) {
+        addRunDependency('little-surgeon-script');
+        fetch(query.get('script')).then(function (r) { return r.text(); }).then(function (text) {
+          FS.mkdirTree('/automation');
+          FS.writeFile('/automation/input.script', text);
+          removeRunDependency('little-surgeon-script');
+        });
+      }
+    }],
+    onPackProgress: function (name, got, total) { progress(got, total); },
+    onWaiting: function (waiting) {
+      if (started) show('progress', waiting);
+      if (waiting) progress(0, 1);
+    },
+    onRuntimeInitialized: function () {
+      started = true;
+      show('progress', false);
+      turned();
+      updateCovered();
+      // Offline play: after the first screens, the worker keeps everything.
+      if ('serviceWorker' in navigator && query.get('sw') !== '0') {
+        setTimeout(function () {
+          navigator.serviceWorker.register('sw.js').catch(function (e) {
+            console.warn('little-surgeon: no offline play (' + e.message + ')');
+          });
+        }, 6000);
+      }
+    },
+    onEnded: function () {
+      show('ended', true);
+      $('ended').addEventListener('click', function () { location.reload(); });
+    },
+    onFatal: function (message) {
+      $('progress').querySelector('p').textContent = 'The game cannot load: ' + message;
+    },
+  };
+
+  // For tests and tools: the game's state as --dump writes it, and how the
+  // page's automation ended (-1 while it runs or when there is none).
+  window.LittleSurgeon = {
+    ready: function () { return started; },
+    dump: function () { return JSON.parse(UTF8ToString(Module._ls_web_dump())); },
+    dumpText: function () { return UTF8ToString(Module._ls_web_dump()); },
+    status: function () { return Module._ls_web_session_status(); },
+  };
+})();
