@@ -12,10 +12,20 @@ LS_PACKAGES=(
   fonts-dejavu-core fonts-dseg espeak-ng sox xvfb xauth strace
 )
 
+# The browser build and its tests: Debian's Emscripten (with the acorn its
+# optimiser needs), fast_float for libc++ 13, the googletest sources, the
+# tools that unpack source packages and make MP3s, and Chromium for the
+# browser test.
+LS_WEB_PACKAGES=(
+  emscripten node-acorn libfast-float-dev googletest dpkg-dev lame chromium npm
+)
+
 ls_missing_packages() {
   local missing=()
-  for p in "${LS_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  for p in "${LS_PACKAGES[@]}" ${LS_WITH_WEB:+"${LS_WEB_PACKAGES[@]}"}; do
+    # A command of the same name (node from another source, say) also counts.
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+      { [ "$p" = npm ] && command -v npm >/dev/null; } || missing+=("$p")
   done
   echo "${missing[@]:-}"
 }

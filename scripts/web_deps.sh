@@ -4,10 +4,10 @@
 # packages (fetched through a private deb-src list, leaving the machine's
 # own apt configuration alone), GoogleTest from Debian's googletest sources,
 # and the header-only nlohmann-json, stb and fast_float copied from the host.
-# Sourced by scripts/web and scripts/test; ls_web_deps is the entry point.
+# Also playwright-core from npm, which drives Chromium in the browser test,
+# in build/web-node. Sourced by scripts/web and scripts/test, after
+# scripts/deps.sh has installed the packages (LS_WITH_WEB=1).
 set -euo pipefail
-
-LS_WEB_PACKAGES=(emscripten node-acorn libfast-float-dev googletest dpkg-dev lame chromium)
 
 ls_web_root() { cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd; }
 
@@ -125,4 +125,18 @@ ls_web_deps() {
   ls_web_cmake_dep /usr/src/googletest "$deps/build/googletest" "$prefix" "$toolchain" \
     -DCMAKE_CXX_FLAGS="-fexceptions" -Dgtest_disable_pthreads=ON
   echo "$want" >"$stamp"
+}
+
+LS_PLAYWRIGHT_VERSION=1.57.0
+
+ls_web_node() {
+  local dir
+  dir=$(ls_web_root)/build/web-node
+  if [ -f "$dir/node_modules/playwright-core/package.json" ] &&
+    grep -q "\"version\": \"$LS_PLAYWRIGHT_VERSION\"" "$dir/node_modules/playwright-core/package.json"; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  echo "== web: playwright-core $LS_PLAYWRIGHT_VERSION from npm"
+  npm install --prefix "$dir" --no-audit --no-fund --silent "playwright-core@$LS_PLAYWRIGHT_VERSION"
 }

@@ -1,0 +1,143 @@
+// The game in a real browser: Debian's Chromium, headless, in a phone-sized
+// viewport with touch. A child's first minute by touch (loading screen,
+// title, Play, level 1, its first drag), the game offline after one visit,
+// the bot playing level 1 to its end inside the page, a lost WebGL context,
+// and no error in the console. Reads the game's state from its dump, not
+// from pixels; screenshots go to the artefact folder.
+//
+//   node browser_test.mjs SITE_DIR ARTEFACT_DIR
+import {strict as assert} from 'node:assert';
+import {mkdirSync} from 'node:fs';
+import {join} from 'node:path';
+import {serve} from './serve.mjs';
+import {launchPhone, designToCss, dragByTouch, tapByTouch, waitForDump} from './phone.mjs';
+
+const [site, artefacts] = process.argv.slice(2);
+if (!site || !artefacts) {
+  console.error('usage: node browser_test.mjs SITE_DIR ARTEFACT_DIR');
+  process.exit(2);
+}
+mkdirSync(artefacts, {recursive: true});
+
+const {server, port} = await serve(site);
+const origin = `http://127.0.0.1:${port}/`;
+const {browser, context, errors} = await launchPhone();
+const results = [];
+
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    results.push({name, ok: true});
+    console.log(`ok   ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  } catch (error) {
+    results.push({name, ok: false});
+    console.log(`FAIL ${name}: ${error.stack || error}`);
+  }
+}
+
+const shot = (page, name) => page.screenshot({path: join(artefacts, name + '.png')});
+
+// The centre of a node's box (layer space) in the page's CSS pixels.
+function centreOf(dump, name) {
+  const node = dump.nodes[name];
+  assert.ok(node, `no node ${name} on ${dump.running}`);
+  const [x, y, w, h] = node.box;
+  return [x + w / 2, y + h / 2];
+}
+
+const page = await context.newPage();
+
+await check('loading screen, then the title within 5.5 s of it', async () => {
+  await page.goto(origin + '?seed=3');
+  const loading = await waitForDump(page, (d) => d.running === 'LoadingScreen', 10000);
+  await shot(page, 'loading');
+  const title = await waitForDump(page, (d) => d.running === 'MainScreen' && d.time > loading.time + 5.5, 10000);
+  assert.ok(title.time < 7, `the title came at ${title.time} s of game time`);
+  await shot(page, 'title');
+});
+
+await check('Play by touch opens the level screen, level 1 by touch opens Surgery 1', async () => {
+  // The buttons fly in for a few seconds after the title appears (the
+  // scenario scripts wait as long).
+  let dump = await waitForDump(page, (d) => d.running === 'MainScreen' && d.time > 11, 12000);
+  await tapByTouch(page, designToCss(page, dump, centreOf(dump, 'playButton')));
+  dump = await waitForDump(page, (d) => d.running === 'LevelScreen' && d.layer.fields.touchLocked === false, 12000);
+  await shot(page, 'level-screen');
+  await tapByTouch(page, designToCss(page, dump, centreOf(dump, 'levelButtons[0]')));
+  dump = await waitForDump(page, (d) => d.running === 'Surgery1' && d.hint && d.hint.kind === 'move', 15000);
+  await shot(page, 'surgery1');
+});
+
+await check('the first step of Surgery 1 by a touch drag', async () => {
+  const dump = await waitForDump(page, (d) => d.layer.fields.toolHeld === false && d.hint, 5000);
+  assert.equal(dump.layer.fields.done[0], false);
+  // From the thermometer's icon to its hint's target, with the tip probe's
+  // offset the step table gives for the held thermometer.
+  const from = designToCss(page, dump, dump.hint.from);
+  const to = designToCss(page, dump, [255, 470]);
+  await dragByTouch(page, from, to, 20);
+  const after = await waitForDump(page, (d) => d.layer.fields.done[0] === true, 5000);
+  assert.equal(after.layer.fields.picked[0], true);
+  await shot(page, 'first-step-done');
+});
+
+await check('a lost WebGL context comes back and the game draws on', async () => {
+  const before = await waitForDump(page, () => true, 1000);
+  const lost = await page.evaluate(() => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    const ext = gl && gl.getExtension('WEBGL_lose_context');
+    if (!ext) return false;
+    ext.loseContext();
+    setTimeout(() => ext.restoreContext(), 300);
+    return true;
+  });
+  assert.ok(lost, 'the canvas has no WEBGL_lose_context');
+  await page.waitForTimeout(1500);
+  const after = await waitForDump(page, (d) => d.time > before.time + 1, 5000);
+  assert.equal(after.running, 'Surgery1');
+  const shotBytes = await page.screenshot({path: join(artefacts, 'after-context-loss.png')});
+  assert.ok(shotBytes.length > 20000, 'the frame after the context came back is empty');
+});
+
+await check('offline after one visit: a reload shows the title again', async () => {
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.register('sw.js');
+    await navigator.serviceWorker.ready;
+    return registration.active.state;
+  });
+  await page.waitForFunction(async () => (await caches.keys()).some((k) => k.startsWith('little-surgeon-')),
+                             null, {timeout: 20000});
+  await context.setOffline(true);
+  await page.reload();
+  await waitForDump(page, (d) => d.running === 'MainScreen', 15000);
+  await shot(page, 'offline-title');
+  // A level's pack comes from the cache too.
+  await context.setOffline(false);
+});
+
+await check('the bot plays level 1 to its end inside the page', async () => {
+  const bot = await context.newPage();
+  const lines = [];
+  bot.on('console', (m) => lines.push(m.text()));
+  await bot.goto(origin + '?seed=1&autoplay=1&sw=0');
+  await bot.waitForFunction(() => window.LittleSurgeon && LittleSurgeon.ready() && LittleSurgeon.status() !== -1,
+                            null, {timeout: 120000, polling: 500});
+  const status = await bot.evaluate(() => LittleSurgeon.status());
+  const dump = await bot.evaluate(() => LittleSurgeon.dump());
+  assert.equal(status, 0, lines.join('\n'));
+  assert.ok(lines.some((l) => /^bot: level 1 variant \d finished/.test(l)), lines.join('\n'));
+  assert.equal(dump.running, 'LevelScreen');
+  await shot(bot, 'bot-done');
+  await bot.close();
+});
+
+await check('no error in the console', async () => {
+  assert.deepEqual(errors, []);
+});
+
+await browser.close();
+server.close();
+const failed = results.filter((r) => !r.ok).length;
+console.log(`${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
