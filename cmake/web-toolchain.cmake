@@ -22,11 +22,12 @@ list(APPEND CMAKE_PREFIX_PATH "${LS_WASM_PREFIX}")
 set(ENV{PKG_CONFIG_LIBDIR} "${LS_WASM_PREFIX}/lib/pkgconfig:${LS_WASM_PREFIX}/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Exceptions are used (JSON parsing, the standard library); libc++ 13 has no
-# floating-point from_chars, which the float header fills from fast_float.
+# Exceptions are used (JSON parsing, the standard library); what libc++ 13
+# lacks of C++20 (floating-point from_chars, the range algorithms) comes from
+# the compat header, which every C++ file includes first.
 set(CMAKE_C_FLAGS_INIT "-fexceptions")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -isystem ${LS_WASM_PREFIX}/include \
--include ${LS_SOURCE_ROOT}/engine/platform/web/float_from_chars.hpp")
+-include ${LS_SOURCE_ROOT}/engine/platform/web/libcxx13_compat.hpp")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
 # -O2 rather than -O3: the page downloads the code, so size counts.
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")

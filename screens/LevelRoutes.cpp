@@ -27,10 +27,8 @@ const std::initializer_list<LevelRoute> kLevelRoutes = {
 };
 
 const LevelRoute* routeOf(int level) {
-    // Iterators rather than std::ranges: the browser build's libc++ 13 has no
-    // range algorithms.
-    const auto it = std::find_if(kLevelRoutes.begin(), kLevelRoutes.end(),
-                                 [level](const LevelRoute& r) { return r.level == level; });
+    const auto it = std::ranges::find_if(kLevelRoutes,
+                                         [level](const LevelRoute& r) { return r.level == level; });
     return it == kLevelRoutes.end() ? nullptr : &*it;
 }
 

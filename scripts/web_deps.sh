@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The libraries of the browser build, compiled to wasm once and kept in
-# build/web-deps/prefix: zlib, FreeType and pugixml from Debian's source
+# build/web-deps/prefix: zlib, libpng, FreeType and pugixml from Debian's source
 # packages (fetched through a private deb-src list, leaving the machine's
 # own apt configuration alone), GoogleTest from Debian's googletest sources,
 # and the header-only nlohmann-json, stb and fast_float copied from the host.
@@ -40,7 +40,7 @@ ls_web_fetch_sources() {
   ls_web_apt_sources "$dir"
   ls_web_apt "$dir" update
   local pkg
-  for pkg in zlib freetype pugixml; do
+  for pkg in zlib libpng1.6 freetype pugixml; do
     if compgen -G "$dir/src/$pkg-*/" >/dev/null; then
       continue
     fi
@@ -107,16 +107,18 @@ ls_web_deps() {
   local prefix=$deps/prefix
   local stamp=$prefix/.complete
   local toolchain=$root/cmake/web-toolchain.cmake
-  local want="zlib freetype pugixml gtest headers v3"
+  local want="zlib libpng freetype pugixml gtest headers v4"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
     return 0
   fi
-  echo "== web: building zlib, FreeType, pugixml and GoogleTest for wasm (once)"
+  echo "== web: building zlib, libpng, FreeType, pugixml and GoogleTest for wasm (once)"
   rm -rf "$prefix" "$deps/build"
   ls_web_fetch_sources "$deps/apt"
   ls_web_headers "$prefix"
   local src=$deps/apt/src
   ls_web_zlib "$(ls -d "$src"/zlib-*/ | head -1)" "$deps/build/zlib" "$prefix"
+  ls_web_cmake_dep "$(ls -d "$src"/libpng1.6-*/ | head -1)" "$deps/build/libpng" "$prefix" \
+    "$toolchain" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF
   ls_web_cmake_dep "$(ls -d "$src"/freetype-*/ | head -1)" "$deps/build/freetype" "$prefix" \
     "$toolchain" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON

@@ -156,6 +156,9 @@
       if (waiting) progress(0, 1);
     },
     onRuntimeInitialized: function () {
+      // main() runs next and asks for its first frame; this callback runs in
+      // that same animation frame, just before the game draws.
+      requestAnimationFrame(function () { window.LittleSurgeon.firstFrameAt = performance.now(); });
       started = true;
       show('progress', false);
       turned();
@@ -185,5 +188,8 @@
     dump: function () { return JSON.parse(UTF8ToString(Module._ls_web_dump())); },
     dumpText: function () { return UTF8ToString(Module._ls_web_dump()); },
     status: function () { return Module._ls_web_session_status(); },
+    // The wasm memory only grows: its size now is its peak so far.
+    heapBytes: function () { return Module.HEAP8.length; },
+    firstFrameAt: 0,
   };
 })();
