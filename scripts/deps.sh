@@ -14,10 +14,10 @@ LS_PACKAGES=(
 
 # The browser build and its tests: Debian's Emscripten (with the acorn its
 # optimiser needs), fast_float for libc++ 13, the googletest sources, the
-# tools that unpack source packages and make MP3s, and Chromium for the
+# tools that unpack source packages, make MP3s and shrink PNGs, Chromium for the
 # browser test.
 LS_WEB_PACKAGES=(
-  emscripten node-acorn libfast-float-dev googletest dpkg-dev lame chromium npm
+  emscripten node-acorn libfast-float-dev googletest dpkg-dev lame optipng chromium npm
 )
 
 ls_missing_packages() {

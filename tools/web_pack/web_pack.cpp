@@ -3,9 +3,9 @@
 // catalogs themselves), then one pack per level catalog (surgeryN.json), so a
 // new level gets its pack from its catalog alone. Fonts, which only the
 // levels' read-outs draw with and which weigh more than the rest of the first
-// pack, have a pack of their own that comes along with every level's. Sounds go in as MP3
-// (placeholder WAVs are converted with lame, once); music stays outside the
-// packs as a file of its own, since the page streams it through a media
+// pack, have a pack of their own that comes along with every level's. Sounds
+// go in as MP3 and pictures recompressed (see below); music stays outside
+// the packs as a file of its own, since the page streams it through a media
 // element. Writes OUT/<pack>.pack, OUT/music/* and OUT/packs.json, the index
 // the page and the web platform read.
 //
@@ -19,6 +19,7 @@
 #include "icons.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -84,36 +86,74 @@ std::optional<File> locate(const Folders& f, const Entry& e) {
     return std::nullopt;
 }
 
-// A placeholder sound is a WAV beside the ".mp3" the game names: it becomes
-// that MP3, converted once and kept in the work folder until the WAV changes.
-std::optional<fs::path> soundAsMp3(const Folders& f, const Entry& e) {
-    fs::path wav = f.placeholders / e.name;
-    wav.replace_extension(".wav");
-    if (!isFile(wav)) {
-        return std::nullopt;
-    }
-    const fs::path mp3 = f.work / "mp3" / e.name;
+// Files are packed as the browser wants them: a placeholder sound (a WAV
+// beside the ".mp3" the game names) becomes that MP3, and pictures are
+// recompressed losslessly, which makes the drawn placeholders about a third
+// smaller. Each is made once into the work folder and kept until its source
+// changes; the conversions run side by side.
+struct Conversion {
+    fs::path from, to;
+    std::string tool;  // the command, with {in} and {out}
+};
+
+std::vector<Conversion> conversions;
+
+fs::path converted(const Folders& f, const fs::path& from, const std::string& name,
+                   const std::string& tool) {
+    const fs::path to = f.work / name;
     std::error_code ec;
-    if (isFile(mp3) && fs::last_write_time(mp3, ec) >= fs::last_write_time(wav, ec)) {
-        return mp3;
+    if (!isFile(to) || fs::last_write_time(to, ec) < fs::last_write_time(from, ec)) {
+        conversions.push_back({from, to, tool});
     }
-    fs::create_directories(mp3.parent_path());
-    const fs::path tmp = mp3.string() + ".tmp";
-    const std::string command = "lame --quiet -b 64 " + quoted(wav) + " " + quoted(tmp) +
-                                " && mv " + quoted(tmp) + " " + quoted(mp3);
-    if (std::system(command.c_str()) != 0) {
-        std::cerr << "web_pack: cannot convert " << wav << " to MP3 (is lame installed?)\n";
-        return std::nullopt;
+    return to;
+}
+
+bool runConversions() {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < conversions.size();) {
+            const Conversion& c = conversions[i];
+            fs::create_directories(c.to.parent_path());
+            const fs::path tmp = c.to.string() + ".tmp";
+            std::string command = c.tool;
+            command.replace(command.find("{in}"), 4, quoted(c.from));
+            command.replace(command.find("{out}"), 5, quoted(tmp));
+            command += " && mv " + quoted(tmp) + " " + quoted(c.to);
+            if (std::system(command.c_str()) != 0) {
+                std::cerr << "web_pack: failed: " << command << "\n";
+                ok = false;
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i) {
+        workers.emplace_back(worker);
     }
-    return mp3;
+    for (auto& w : workers) {
+        w.join();
+    }
+    return ok;
+}
+
+std::optional<File> forBrowser(const Folders& f, std::optional<File> file) {
+    if (file && fs::path(file->path).extension() == ".png") {
+        file->source =
+            converted(f, file->source, "png/" + file->path, "optipng -quiet -o2 -out {out} {in}");
+    }
+    return file;
 }
 
 std::optional<File> locateSound(const Folders& f, const Entry& e) {
     if (!f.art.empty() && isFile(f.art / e.name)) {
         return File{"art/" + e.name, f.art / e.name};
     }
-    if (auto mp3 = soundAsMp3(f, e)) {
-        return File{"placeholders/" + e.name, *mp3};
+    fs::path wav = f.placeholders / e.name;
+    wav.replace_extension(".wav");
+    if (isFile(wav)) {
+        return File{"placeholders/" + e.name,
+                    converted(f, wav, "mp3/" + e.name, "lame --quiet -b 64 {in} {out}")};
     }
     return locate(f, e);
 }
@@ -195,7 +235,7 @@ int main(int argc, char** argv) {
     packs[kFontPack].name = kFontPack;
     // A file listed in two catalogs (or under two names) goes where it is first met.
     std::set<std::string> named, packed;
-    std::vector<std::string> music;
+    std::vector<File> music;
     bool ok = true;
     for (const fs::path& catalogFile : engine::catalog::catalogFiles(f.catalog)) {
         packs[kFirstPack].files.push_back(
@@ -211,7 +251,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             const bool isSound = e.kind == Kind::Sound;
-            const auto file = isSound ? locateSound(f, e) : locate(f, e);
+            const auto file = isSound ? locateSound(f, e) : forBrowser(f, locate(f, e));
             if (!file) {
                 std::cerr << "web_pack: " << e.name << " (" << catalogFile.filename().string()
                           << ") is neither drawn nor in the project; the game will show its "
@@ -219,9 +259,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             if (isSound && e.soundKind == "music") {
-                fs::copy_file(file->source, f.out / "music" / e.name,
-                              fs::copy_options::overwrite_existing);
-                music.push_back(e.name);
+                music.push_back(*file);
                 continue;
             }
             if (packed.insert(file->path).second) {
@@ -230,8 +268,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    nlohmann::json index = {
-        {"first", kFirstPack}, {"alongside", nlohmann::json::array({kFontPack})}, {"music", music}};
+    if (!runConversions()) {
+        std::cerr << "web_pack: is lame or optipng missing? (scripts/deps.sh installs them)\n";
+        return 1;
+    }
+    nlohmann::json musicNames = nlohmann::json::array();
+    for (const File& file : music) {
+        const std::string name = fs::path(file.path).filename().string();
+        fs::copy_file(file.source, f.out / "music" / name, fs::copy_options::overwrite_existing);
+        musicNames.push_back(name);
+    }
+    nlohmann::json index = {{"first", kFirstPack},
+                            {"alongside", nlohmann::json::array({kFontPack})},
+                            {"music", musicNames}};
     for (const auto& [name, pack] : packs) {
         ok = writePack(f, pack, index) && ok;
     }
