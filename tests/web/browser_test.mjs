@@ -127,7 +127,8 @@ await check('the bot plays level 1 to its end inside the page', async () => {
   const dump = await bot.evaluate(() => LittleSurgeon.dump());
   assert.equal(status, 0, lines.join('\n'));
   assert.ok(lines.some((l) => /^bot: level 1 variant \d finished/.test(l)), lines.join('\n'));
-  assert.equal(dump.running, 'LevelScreen');
+  // Its Next leads on to level 2, whose pack the page fetched meanwhile.
+  assert.equal(dump.running, 'Surgery2');
   await shot(bot, 'bot-done');
   await bot.close();
 });
