@@ -19,7 +19,8 @@ struct LevelRoute {
 };
 
 // One line per surgery that exists; a level missing here opens the level
-// screen instead.
+// screen instead. (The formatter would pack five or more into columns.)
+// clang-format off
 const std::initializer_list<LevelRoute> kLevelRoutes = {
     {1, &Surgery1::createScene},
     {2, &Surgery2::createScene},
@@ -27,6 +28,7 @@ const std::initializer_list<LevelRoute> kLevelRoutes = {
     {5, &Surgery5::createScene},
     {6, &Surgery6::createScene},
 };
+// clang-format on
 
 const LevelRoute* routeOf(int level) {
     const auto it = std::ranges::find_if(kLevelRoutes,
