@@ -5,6 +5,7 @@
 #include "surgery/Surgery1.hpp"
 #include "surgery/Surgery2.hpp"
 #include "surgery/Surgery3.hpp"
+#include "surgery/Surgery4.hpp"
 #include "surgery/Surgery5.hpp"
 #include "surgery/Surgery6.hpp"
 
@@ -25,6 +26,7 @@ const std::initializer_list<LevelRoute> kLevelRoutes = {
     {1, &Surgery1::createScene},
     {2, &Surgery2::createScene},
     {3, &Surgery3::createScene},
+    {4, &Surgery4::createScene},
     {5, &Surgery5::createScene},
     {6, &Surgery6::createScene},
 };
