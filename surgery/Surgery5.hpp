@@ -29,6 +29,9 @@ public:
         engine::Vec2 blink;
     };
 
+    // Each line has room for 15 stitches; only the first 11 of the wound and
+    // the first 8 of the flap are placed and sewn, the others wait off-screen.
+    static constexpr int kStitchSlots = 15;
     static constexpr int kWoundStitches = 11;
     static constexpr int kFlapStitches = 8;
 
@@ -51,8 +54,8 @@ public:
     Sprite* woundCut = nullptr;
     Sprite* woundMark = nullptr;
     Sprite* flapMark = nullptr;
-    Sprite* woundStitches[kWoundStitches] = {};
-    Sprite* flapStitches[kFlapStitches] = {};
+    Sprite* woundStitches[kStitchSlots] = {};
+    Sprite* flapStitches[kStitchSlots] = {};
 
     // --- tray icons and tools (stage 2) ------------------------------------------------------
     Sprite* ointmentIcon = nullptr;

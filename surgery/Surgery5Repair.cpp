@@ -84,15 +84,17 @@ void Surgery5::buildFlap() {
     woundMark = faded(sprite("woundMark", "ZEL_110620_S5SkinCutMark.png", kFlapSpot));
     flapMark = faded(sprite("flapMark", "ZEL_110620_S5SkinBackMark.png", kFlapSpot));
     // All the wound's stitches first, then all the flap's.
-    for (int i = 0; i < kWoundStitches; ++i) {
+    for (int i = 0; i < kStitchSlots; ++i) {
+        const Vec2 at = i < kWoundStitches ? kWoundStitchSpots[i] : kOffScreen;
         woundStitches[i] =
-            kit::buildStitch(*this, format("woundStitches[%d]", i), "ZEL_110620_S5Stich1.png",
-                             kWoundStitchSpots[i], {0, 0}, kit::Grow::Up, i < 4 ? 0.0f : -95.0f);
+            kit::buildStitch(*this, format("woundStitches[%d]", i), "ZEL_110620_S5Stich1.png", at,
+                             {0, 0}, kit::Grow::Up, i < 4 ? 0.0f : -95.0f);
     }
-    for (int i = 0; i < kFlapStitches; ++i) {
+    for (int i = 0; i < kStitchSlots; ++i) {
+        const Vec2 at = i < kFlapStitches ? kFlapStitchSpots[i] : kOffScreen;
         flapStitches[i] =
-            kit::buildStitch(*this, format("flapStitches[%d]", i), "ZEL_110620_S5Stich1.png",
-                             kFlapStitchSpots[i], {0, 0}, kit::Grow::Up, 30);
+            kit::buildStitch(*this, format("flapStitches[%d]", i), "ZEL_110620_S5Stich1.png", at,
+                             {0, 0}, kit::Grow::Up, 30);
     }
 }
 

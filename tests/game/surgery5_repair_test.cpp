@@ -10,6 +10,11 @@
 namespace surgerytest {
 namespace {
 
+// The stitches of a line that are placed and sewn; the rest wait off-screen.
+std::vector<engine::Sprite*> placed(engine::Sprite* const* line, int count) {
+    return {line, line + count};
+}
+
 class Surgery5Repair : public Surgery5Test {
 public:
     // Presses on the tray icon, then makes `moves` moves with the probe at
@@ -90,7 +95,7 @@ TEST_F(Surgery5Repair, TheLaserFadesTheWoundWithItsStitchesAndGoesOnAfterAReleas
     EXPECT_EQ(layer->woundCut->opacity(), 255);
     rub(layer->woundCut->position(), probeAt, 40, false);
     EXPECT_EQ(layer->woundCut->opacity(), 175);
-    for (engine::Sprite* stitch : layer->woundStitches) {
+    for (engine::Sprite* stitch : placed(layer->woundStitches, Surgery5::kWoundStitches)) {
         EXPECT_EQ(stitch->opacity(), 175);
     }
     EXPECT_EQ(layer->skinFlap->opacity(), 255);  // the other rub's target stays
@@ -104,7 +109,7 @@ TEST_F(Surgery5Repair, TheLaserFadesTheWoundWithItsStitchesAndGoesOnAfterAReleas
     rub(layer->woundCut->position(), probeAt, 85);
     EXPECT_TRUE(layer->done[15]);
     EXPECT_FALSE(layer->woundCut->isVisible());
-    for (engine::Sprite* stitch : layer->woundStitches) {
+    for (engine::Sprite* stitch : placed(layer->woundStitches, Surgery5::kWoundStitches)) {
         EXPECT_FALSE(stitch->isVisible());
     }
     EXPECT_NEAR(layer->progressBar->percentage(), 100, 1e-3);
@@ -206,6 +211,11 @@ TEST_P(Surgery5StitchLines, SewOneStitchATapWithTheLinesOffsets) {
     }
     tick(0.6);  // the needle home: the line is done and the laser comes
     EXPECT_TRUE(layer->done[line.step]);
+    for (int slot = count; slot < Surgery5::kStitchSlots; ++slot) {
+        // The line's spare stitches were never placed nor sewn.
+        EXPECT_EQ(stitches[slot]->position(), kOffScreen) << slot;
+        EXPECT_EQ(stitches[slot]->scaleY(), 0.0f) << slot;
+    }
     EXPECT_EQ(layer->stitchIndex, 1);
     EXPECT_EQ(layer->needleTool->position(), kOffScreen);
     tick(1.5);
