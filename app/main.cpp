@@ -159,9 +159,13 @@ int main(int argc, char** argv) {
         automation::Controls controls;
         controls.background = [&platformControls] { platformControls.background(); };
         controls.foreground = [&platformControls] { platformControls.foreground(); };
-        controls.screenshot = [&platformControls](const std::string& file) {
-            return platformControls.screenshot && platformControls.screenshot(file);
-        };
+        // Headless there is no picture to take: a script's screenshot is
+        // skipped with a note instead of failing.
+        if (!o.headless) {
+            controls.screenshot = [&platformControls](const std::string& file) {
+                return platformControls.screenshot && platformControls.screenshot(file);
+            };
+        }
         auto created = automation::Session::create(o, controls);
         if (const auto* error = std::get_if<std::string>(&created)) {
             std::cerr << "little-surgeon: " << *error << "\n";
