@@ -2,12 +2,14 @@
 
 #include "ads/Pemrova.hpp"
 
+#include <engine/bounded_log.hpp>
 #include <engine/director.hpp>
 
 #include <algorithm>
 
 struct StandInHost::State {
     std::vector<Call> calls;
+    bool wholeLog = false;
     int bannerHeight = 0;
     Observer observer;
 };
@@ -54,7 +56,7 @@ void StandInHost::install(engine::HostBridge& bridge) {
              answersHeight](std::span<const std::string> args) {
                 Call call{engine::Director::instance().time(), cls, method,
                           std::vector<std::string>(args.begin(), args.end())};
-                state->calls.push_back(call);
+                engine::appendToLog(state->calls, call, state->wholeLog);
                 if (state->observer) {
                     state->observer(call);
                 }
@@ -74,6 +76,10 @@ const std::vector<StandInHost::Call>& StandInHost::calls() const {
 
 void StandInHost::clearCalls() {
     state_->calls.clear();
+}
+
+void StandInHost::keepWholeLog(bool whole) {
+    state_->wholeLog = whole;
 }
 
 int StandInHost::count(std::string_view method) const {

@@ -33,8 +33,11 @@ public:
     // The installed host of this run, or null.
     static StandInHost* current();
 
+    // The latest calls only (see engine/bounded_log.hpp) unless the whole
+    // log is asked for.
     const std::vector<Call>& calls() const;
     void clearCalls();
+    void keepWholeLog(bool whole);
     // Calls of one method, any class.
     int count(std::string_view method) const;
 

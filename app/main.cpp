@@ -147,6 +147,10 @@ int main(int argc, char** argv) {
     director.setSettings(settingsStoreFor(!o.headless));
     StandInHost host;
     host.install(director.host());
+    if (o.logHost) {
+        host.keepWholeLog(true);
+        director.host().keepWholeLog(true);
+    }
     // Without --show-ads no banner is ever drawn, so none has a height.
     host.setBannerHeight(o.showAds ? o.bannerHeight : 0);
 

@@ -1,9 +1,11 @@
 #include "automation/Session.hpp"
 
+#include "ads/StandInHost.hpp"
 #include "app/Globals.hpp"
 #include "automation/LevelTable.hpp"
 #include "screens/LevelRoutes.hpp"
 
+#include <engine/audio.hpp>
 #include <engine/director.hpp>
 
 #include <fstream>
@@ -59,11 +61,28 @@ std::variant<std::unique_ptr<Session>, std::string> Session::create(const Option
     return session;
 }
 
+void keepWholeLogs() {
+    auto& director = engine::Director::instance();
+    director.host().keepWholeLog(true);
+    if (engine::RecordingAudio* audio = director.audioRecorder()) {
+        audio->keepWholeLog(true);
+    }
+    if (StandInHost* host = StandInHost::current()) {
+        host->keepWholeLog(true);
+    }
+}
+
 void Session::afterLaunch() {
     if (options_.levels) {
         std::cout << levelTableText(levelTable()) << std::flush;
         listed_ = true;
         return;
+    }
+    // A script reads the logs through its expectations, and a dump prints
+    // them: both want every call. Bot and monkey runs keep the latest only,
+    // so that a long soak stays flat in memory.
+    if (!options_.script.empty() || !options_.dump.empty()) {
+        keepWholeLogs();
     }
     if (!options_.start) {
         return;

@@ -14,6 +14,10 @@
 
 namespace automation {
 
+// Every call of the audio, host bridge and stand-in host logs from now on,
+// not only the latest.
+void keepWholeLogs();
+
 class Session {
 public:
     // An error (exit status 2) when the script cannot be read or has a

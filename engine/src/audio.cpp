@@ -1,6 +1,7 @@
 // The silent backend and the recorder that logs every call in front of any
 // backend.
 #include <engine/audio.hpp>
+#include <engine/bounded_log.hpp>
 #include <engine/director.hpp>
 
 #include <algorithm>
@@ -39,7 +40,7 @@ double RecordingAudio::now() const {
 
 void RecordingAudio::record(Entry entry) {
     entry.t = now();
-    log_.push_back(std::move(entry));
+    appendToLog(log_, std::move(entry), wholeLog_);
 }
 
 SoundId RecordingAudio::backendId(SoundId id) const {

@@ -83,6 +83,7 @@ void Director::reset() {
     random_.reseed(1);
     host_.clear();
     host_.clearLog();
+    host_.keepWholeLog(false);
 }
 
 // --- view ------------------------------------------------------------------------

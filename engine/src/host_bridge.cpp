@@ -1,4 +1,5 @@
 // The registry of host methods, and the log of every call the game made.
+#include <engine/bounded_log.hpp>
 #include <engine/director.hpp>
 #include <engine/host_bridge.hpp>
 
@@ -20,9 +21,11 @@ std::optional<std::string> HostBridge::call(std::string_view cls, std::string_vi
                                             std::string_view signature,
                                             std::span<const std::string> args) const {
     const Method* fn = find(cls, method, signature);
-    log_.push_back({Director::instance().time(), std::string(cls), std::string(method),
-                    std::string(signature), std::vector<std::string>(args.begin(), args.end()),
-                    fn != nullptr});
+    appendToLog(log_,
+                Call{Director::instance().time(), std::string(cls), std::string(method),
+                     std::string(signature), std::vector<std::string>(args.begin(), args.end()),
+                     fn != nullptr},
+                wholeLog_);
     if (!fn) {
         return std::nullopt;
     }

@@ -12,6 +12,9 @@ namespace engine::test {
 
 Harness::Harness(Size screenPixels) : platform_(screenPixels) {
     Director::instance().reset();
+    // Tests read whole logs; the game itself keeps only their latest calls.
+    Director::instance().host().keepWholeLog(true);
+    Director::instance().audioRecorder()->keepWholeLog(true);
     setWarningsQuiet(true);
     Assets::instance().reset();
     Assets::instance().setupDefaults();

@@ -75,7 +75,10 @@ public:
     void resumeAllEffects() override;
     void update(double now) override;
 
+    // The latest calls only (see bounded_log.hpp) unless the whole log is
+    // asked for; the model of what is playing is always whole.
     const std::vector<Entry>& log() const { return log_; }
+    void keepWholeLog(bool whole) { wholeLog_ = whole; }
     const std::vector<Playing>& playing() const { return playing_; }
     const std::string& music() const { return music_; }  // "" when none
     // Number of "play" entries for the file.
@@ -91,6 +94,7 @@ private:
     // Our ids and the backend's for the same effect, while it may play.
     std::vector<std::pair<SoundId, SoundId>> backendIds_;
     std::vector<Entry> log_;
+    bool wholeLog_ = false;
     std::vector<Playing> playing_;
     std::string music_;
     float volume_ = 1;

@@ -30,7 +30,8 @@ public:
     // Forgets the methods; the call log stays.
     void clear() { methods_.clear(); }
 
-    // Every call, found or not, with the game time it was made at.
+    // Every call, found or not, with the game time it was made at: the latest
+    // ones only (see bounded_log.hpp) unless the whole log is asked for.
     struct Call {
         double t = 0;
         std::string cls, method, signature;
@@ -39,11 +40,13 @@ public:
     };
     const std::vector<Call>& log() const { return log_; }
     void clearLog() { log_.clear(); }
+    void keepWholeLog(bool whole) { wholeLog_ = whole; }
 
 private:
     std::map<std::tuple<std::string, std::string, std::string>, Method, std::less<>> methods_;
     // Calling is const (looking a method up changes nothing) but is recorded.
     mutable std::vector<Call> log_;
+    bool wholeLog_ = false;
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ void GameTest::freshEngine(engine::Size screenPixels) {
     stage_ = nullptr;
     ResetGlobals();
     host_.install(engine::Director::instance().host());
+    host_.keepWholeLog(true);
 }
 
 engine::Layer* GameTest::stage() {
