@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Resident memory over many playthroughs of level 1 in one process: the bot
-# plays it again and again while the process's RSS is sampled. Flat memory
-# means nothing (logs, caches) grows with the length of play.
+# plays it again and again while the process's RSS is sampled every second.
+# Flat memory means nothing (logs, caches) grows with the length of play.
+# The bot reports its levels at the end, so the playthroughs behind a sample
+# are told from its time: each playthrough takes about as long.
 #   bench/memory_longrun.sh [PLAYTHROUGHS] [BINARY]
 set -euo pipefail
 runs=${1:-2000}
@@ -11,11 +13,12 @@ log=$(mktemp)
 samples=$(mktemp)
 trap 'rm -f "$log" "$samples"' EXIT
 
-"$bin" --headless --seed 1 --autoplay "${levels%,}" 2>"$log" >/dev/null &
+"$bin" --headless --seed 1 --autoplay "${levels%,}" >"$log" 2>&1 &
 pid=$!
+start=$(date +%s%N)
 while kill -0 "$pid" 2>/dev/null; do
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-  [ -n "$rss" ] && echo "$(grep -c ' finished ' "$log" || true) $rss" >>"$samples"
+  [ -n "$rss" ] && echo "$((($(date +%s%N) - start) / 1000000)) $rss" >>"$samples"
   sleep 1
 done
 wait "$pid" || { echo "the run failed:"; tail -3 "$log"; exit 1; }
@@ -25,10 +28,12 @@ played=$(grep -c ' finished ' "$log" || true)
 # From the first sample past a tenth of the run (start-up and the first
 # loads behind) to the last.
 awk -v runs="$runs" '
-  $1 >= runs / 10 && !from { from = $1; fromRss = $2 }
-  { last = $1; lastRss = $2; if ($2 > most) most = $2 }
+  { t[NR] = $1; rss[NR] = $2; if ($2 > most) most = $2 }
   END {
-    if (!from || last == from) { print "too few samples"; exit 1 }
-    printf "RSS %.1f MB after %d playthroughs, %.1f MB after %d (peak %.1f MB): %.2f KB per playthrough\n",
-      fromRss / 1024, from, lastRss / 1024, last, most / 1024, (lastRss - fromRss) / (last - from)
+    if (NR < 3) { print "too few samples: make the run longer"; exit 1 }
+    for (i = 1; t[i] < t[NR] / 10; ++i) {}
+    from = runs * t[i] / t[NR]; last = runs * t[NR - 1] / t[NR]
+    if (last <= from) { print "too few samples: make the run longer"; exit 1 }
+    printf "RSS %.1f MB after about %d playthroughs, %.1f MB after about %d (peak %.1f MB): %.2f KB per playthrough\n",
+      rss[i] / 1024, from, rss[NR - 1] / 1024, last, most / 1024, (rss[NR - 1] - rss[i]) / (last - from)
   }' "$samples"

@@ -20,9 +20,13 @@ LS_WEB_PACKAGES=(
   emscripten node-acorn libfast-float-dev googletest dpkg-dev lame optipng chromium npm
 )
 
+# Only scripts/fuzz needs these: Clang with libFuzzer and its sanitizers.
+LS_FUZZ_PACKAGES=(clang libclang-rt-dev)
+
 ls_missing_packages() {
   local missing=()
-  for p in "${LS_PACKAGES[@]}" ${LS_WITH_WEB:+"${LS_WEB_PACKAGES[@]}"}; do
+  for p in "${LS_PACKAGES[@]}" ${LS_WITH_WEB:+"${LS_WEB_PACKAGES[@]}"} \
+    ${LS_WITH_FUZZ:+"${LS_FUZZ_PACKAGES[@]}"}; do
     # A command of the same name (node from another source, say) also counts.
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
       { [ "$p" = npm ] && command -v npm >/dev/null; } || missing+=("$p")

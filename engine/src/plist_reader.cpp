@@ -66,8 +66,8 @@ bool convert(const pugi::xml_node& node, PlistValue& out, int depth, std::string
                 error = "a <" + std::string(child.name()) + "> in a dict has no <key>";
                 return false;
             }
-            out.entries.emplace_back(key, PlistValue{});
-            if (!convert(child, out.entries.back().second, depth + 1, error)) {
+            out.entries.push_back({key, PlistValue{}});
+            if (!convert(child, out.entries.back().value, depth + 1, error)) {
                 return false;
             }
             haveKey = false;
@@ -83,8 +83,8 @@ bool convert(const pugi::xml_node& node, PlistValue& out, int depth, std::string
 
 const PlistValue* PlistValue::get(std::string_view key) const {
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        if (it->first == key) {
-            return &it->second;
+        if (it->key == key) {
+            return &it->value;
         }
     }
     return nullptr;

@@ -78,8 +78,12 @@ bool validKey(std::string_view key) {
     return !key.empty() && key.find_first_of("=\n\r") == std::string_view::npos;
 }
 
-// False on the first line that is not "key=integer"; blank lines are fine.
-bool parse(std::istream& in, std::map<std::string, int, std::less<>>& out) {
+}  // namespace
+
+// Blank lines are fine; any other line must be "key=integer".
+std::optional<Settings::Values> Settings::parseText(std::string_view text) {
+    Values out;
+    std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
@@ -92,13 +96,12 @@ bool parse(std::istream& in, std::map<std::string, int, std::less<>>& out) {
         int value = 0;
         if (eq == std::string::npos || eq == 0 ||
             !parseValue(std::string_view(line).substr(eq + 1), value)) {
-            return false;
+            return std::nullopt;
         }
         out[line.substr(0, eq)] = value;
     }
-    return true;
+    return out;
 }
-}  // namespace
 
 Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
     if (file_.empty()) {
@@ -108,8 +111,11 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
     if (!in) {
         return;  // first run: nothing stored yet
     }
-    if (!parse(in, values_)) {
-        values_.clear();
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (auto values = parseText(text.str())) {
+        values_ = std::move(*values);
+    } else {
         warnOnce("settings-corrupt:" + file_.string(),
                  "settings file " + file_.string() + " is corrupt; starting from empty settings");
     }

@@ -43,7 +43,20 @@ public:
     void keepWholeLog(bool whole) { wholeLog_ = whole; }
 
 private:
-    std::map<std::tuple<std::string, std::string, std::string>, Method, std::less<>> methods_;
+    // Class, method and signature, compared as string views so that a
+    // lookup needs no copies of its strings.
+    struct KeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+        template <class K>
+        static std::tuple<std::string_view, std::string_view, std::string_view> view(const K& k) {
+            return {std::get<0>(k), std::get<1>(k), std::get<2>(k)};
+        }
+    };
+    std::map<std::tuple<std::string, std::string, std::string>, Method, KeyLess> methods_;
     // Calling is const (looking a method up changes nothing) but is recorded.
     mutable std::vector<Call> log_;
     bool wholeLog_ = false;

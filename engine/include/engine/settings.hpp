@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,14 @@ public:
     // non-empty and hold no '=' or newline (others are refused, one warning).
     static std::filesystem::path defaultFile();
 
+    using Values = std::map<std::string, int, std::less<>>;
+    // The values a settings file's text holds; nullopt when a line is not
+    // "key=integer" (how a corrupt file is told).
+    static std::optional<Values> parseText(std::string_view text);
+
 private:
     std::filesystem::path file_;
-    std::map<std::string, int, std::less<>> values_;
+    Values values_;
 };
 
 }  // namespace engine
