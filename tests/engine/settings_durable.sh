@@ -4,7 +4,9 @@
 # from the system calls of one flush under strace.
 set -euo pipefail
 tests=$1 log=$2
-strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o "$log" \
+# LeakSanitizer cannot run under ptrace; the sanitizer build's leak check is
+# done by the ordinary run of the same test.
+ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o "$log" \
   "$tests" --gtest_filter=SettingsTest.FlushWritesTheWholeFileAndReadsBack >/dev/null
 awk '
   /openat\(.*settings\.txt\.tmp"/ { split($0, r, "= "); tmp = r[length(r)] + 0; next }
