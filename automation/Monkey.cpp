@@ -90,16 +90,19 @@ void Monkey::startGesture() {
         // Stay in the level: the monkey is there to shake the level under the
         // popup, and the popup's own buttons have scenario tests of their own.
         backKey();
+        ++events_;
         return;
     }
     const bool onTitle = screen == "MainScreen";
     if (roll == 0 && !onTitle) {
         // The back key on the title ends the app: the monkey leaves that to people.
         backKey();
+        ++events_;
         return;
     }
     if (roll == 1 && background_) {
         background_();
+        ++events_;
         gesture_ = Gesture::Away;
         gestureFrames_ = random_.uniformInt(1, 30);
         return;
@@ -107,8 +110,10 @@ void Monkey::startGesture() {
     from_ = pickPoint();
     ++touches_;
     touchDown(layerToPixels(from_));
+    ++events_;
     if (roll < 80) {
         touchUp(layerToPixels(from_));
+        ++events_;
         return;
     }
     gesture_ = roll < 160 ? Gesture::Drag : Gesture::Rub;
@@ -141,8 +146,10 @@ bool Monkey::beforeTick() {
                 from_ = p;
             }
             touchMove(layerToPixels(p));
+            ++events_;
             if (--gestureFrames_ <= 0) {
                 touchUp(layerToPixels(p));
+                ++events_;
                 gesture_ = Gesture::None;
             }
             break;
@@ -151,6 +158,7 @@ bool Monkey::beforeTick() {
             if (--gestureFrames_ <= 0) {
                 if (foreground_) {
                     foreground_();
+                    ++events_;
                 }
                 gesture_ = Gesture::None;
             }
@@ -163,9 +171,11 @@ void Monkey::finish() {
     finished_ = true;
     if (gesture_ == Gesture::Drag || gesture_ == Gesture::Rub) {
         touchUp(layerToPixels(from_));
+        ++events_;
     }
     if (gesture_ == Gesture::Away && foreground_) {
         foreground_();
+        ++events_;
     }
     gesture_ = Gesture::None;
 }

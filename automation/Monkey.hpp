@@ -20,6 +20,9 @@ public:
     // any finger and comes back to the foreground).
     bool beforeTick();
     int touches() const { return touches_; }
+    // Input events given: touch downs, moves and ups, keys, background and
+    // foreground.
+    long long events() const { return events_; }
 
 private:
     enum class Gesture { None, Drag, Rub, Away };
@@ -34,6 +37,7 @@ private:
     int gestureFrames_ = 0;
     engine::Vec2 from_, to_;
     int touches_ = 0;
+    long long events_ = 0;
     bool finished_ = false;
 };
 

@@ -134,6 +134,9 @@ bool Session::beforeTick() {
 }
 
 int Session::finish() {
+    if (monkey_) {
+        std::cout << "monkey: " << monkey_->events() << " input events\n";
+    }
     if (bot_) {
         for (const auto& r : bot_->reports()) {
             std::cout << "bot: level " << r.level << " variant " << r.variant << " finished in "
