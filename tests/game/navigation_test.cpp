@@ -13,19 +13,7 @@
 namespace screentest {
 namespace {
 
-class NavigationTest : public ScreensTest {
-protected:
-    std::string showing() { return automation::layerClass(runningLayer()); }
-    // Steps until the condition holds, at most `limit` seconds.
-    template <class F>
-    bool waitFor(F ready, double limit) {
-        const double until = now() + limit;
-        while (!ready() && now() < until) {
-            harness().step();
-        }
-        return ready();
-    }
-};
+class NavigationTest : public ScreensTest {};
 
 // Launch, title, level 1 played to its end, Next, loading, and back to the
 // level screen while level 2 has no surgery of its own.

@@ -20,16 +20,6 @@ namespace {
 
 class SceneChangeRaces : public ScreensTest {
 protected:
-    std::string showing() { return automation::layerClass(runningLayer()); }
-    template <class F>
-    bool waitFor(F ready, double limit) {
-        const double until = now() + limit;
-        while (!ready() && now() < until) {
-            harness().step();
-        }
-        return ready();
-    }
-
     // Steps for a while and notes every popup that opens and what lies under i
     void watch(double seconds) {
         const double until = now() + seconds;

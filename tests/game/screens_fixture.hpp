@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/Globals.hpp"
+#include "automation/Dump.hpp"
 #include "tests/game/support/game_harness.hpp"
 #include "tests/support/harness.hpp"
 
@@ -25,6 +26,17 @@ protected:
 
     engine::Director& director() { return engine::Director::instance(); }
     double now() { return director().time(); }
+    // The running screen's class, as the dump names it.
+    std::string showing() { return automation::layerClass(runningLayer()); }
+    // Steps until the condition holds, at most `limit` seconds.
+    template <class F>
+    bool waitFor(F ready, double limit) {
+        const double until = now() + limit;
+        while (!ready() && now() < until) {
+            harness().step();
+        }
+        return ready();
+    }
 
     // Replaces whatever runs with a fresh screen, without a fade; times
     // given to at() count from here.
