@@ -1,8 +1,9 @@
 // The game in a real browser: Debian's Chromium, headless, in a phone-sized
 // viewport with touch. A child's first minute by touch (loading screen,
-// title, Play, level 1, its first drag), the game offline after one visit,
-// the bot playing level 1 to its end inside the page, a lost WebGL context,
-// and no error in the console. Reads the game's state from its dump, not
+// title, Play, level 1, its first drag), a lost WebGL context, the game
+// offline after one visit, the more-games page behind the parental gate,
+// the bot playing level 1 to its end inside the page, and no error in the
+// console. Reads the game's state from its dump, not
 // from pixels; screenshots go to the artefact folder.
 //
 //   node browser_test.mjs SITE_DIR ARTEFACT_DIR
@@ -10,7 +11,7 @@ import {strict as assert} from 'node:assert';
 import {mkdirSync} from 'node:fs';
 import {join} from 'node:path';
 import {serve} from './serve.mjs';
-import {launchPhone, designToCss, dragByTouch, tapByTouch, waitForDump} from './phone.mjs';
+import {launchPhone, designToCss, dragByTouch, holdByTouch, tapByTouch, waitForDump} from './phone.mjs';
 
 const [site, artefacts] = process.argv.slice(2);
 if (!site || !artefacts) {
@@ -114,6 +115,31 @@ await check('offline after one visit: a reload shows the title again', async () 
   await shot(page, 'offline-title');
   // A level's pack comes from the cache too.
   await context.setOffline(false);
+});
+
+await check('more games only behind the grown-ups\' hold, the game paused under the advert', async () => {
+  await page.goto(origin + '?seed=3&ads=1');
+  let dump = await waitForDump(page, (d) => d.running === 'MainScreen' && d.time > 11, 20000);
+  await tapByTouch(page, designToCss(page, dump, centreOf(dump, 'moreGamesButton')));
+  await page.waitForSelector('#gate', {state: 'visible', timeout: 3000});
+  const hold = await page.locator('#gate .hold').boundingBox();
+  const at = [hold.x + hold.width / 2, hold.y + hold.height / 2];
+  // A child's tap is not enough.
+  await tapByTouch(page, at);
+  await page.waitForTimeout(500);
+  assert.ok(await page.isVisible('#gate'));
+  assert.ok(!(await page.isVisible('#card')));
+  await holdByTouch(page, at, 2300);
+  await page.waitForSelector('#card', {state: 'visible', timeout: 3000});
+  assert.match(await page.textContent('#card-title'), /More-games/);
+  await shot(page, 'more-games-card');
+  // The game stands still under the card, as an app does behind an advert.
+  const under = await waitForDump(page, () => true, 1000);
+  await page.waitForTimeout(1000);
+  const later = await waitForDump(page, () => true, 1000);
+  assert.equal(later.time, under.time);
+  await page.click('#card');
+  await waitForDump(page, (d) => d.time > later.time, 3000);
 });
 
 await check('the bot plays level 1 to its end inside the page', async () => {

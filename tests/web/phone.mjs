@@ -89,3 +89,10 @@ export async function dragByTouch(page, fromPromise, toPromise, steps) {
   await page.waitForTimeout(60);
   await touch(page, 'touchEnd', []);
 }
+
+// A finger held still for `ms`.
+export async function holdByTouch(page, at, ms) {
+  await touch(page, 'touchStart', [at]);
+  await page.waitForTimeout(ms);
+  await touch(page, 'touchEnd', []);
+}

@@ -135,7 +135,7 @@ mergeInto(LibraryManager.library, {
         if (runtimeInitialized) Module['_ls_web_page_hidden'](h ? 1 : 0);
       };
       document.addEventListener('visibilitychange', function () { hidden(document.hidden); });
-      window.addEventListener('pagehide', function () { hidden(true); LSWeb.syncSettings(); });
+      window.addEventListener('pagehide', function () { hidden(true); });
       window.addEventListener('pageshow', function () { hidden(document.hidden); });
     },
   },

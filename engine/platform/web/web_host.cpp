@@ -3,6 +3,7 @@
 #include "web_impl.hpp"
 
 #include <engine/director.hpp>
+#include <engine/settings.hpp>
 
 #include <cstdlib>
 #include <emscripten.h>
@@ -35,10 +36,16 @@ engine::WebPlatform* platform() {
 
 extern "C" {
 
-// The page went out of sight (hidden tab, pagehide) or came back.
+// The page went out of sight (hidden tab, pagehide) or came back. A page
+// out of sight may be closed without another word, so the settings are
+// written and copied to IndexedDB now, as the desktop does at exit.
 EMSCRIPTEN_KEEPALIVE void ls_web_page_hidden(int hidden) {
     if (auto* p = platform()) {
         p->impl().pageHidden = hidden != 0;
+    }
+    if (hidden != 0) {
+        engine::Director::instance().settings().flush();
+        engine::ls_web_settings_sync();
     }
 }
 
