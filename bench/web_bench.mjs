@@ -57,6 +57,18 @@ figures.fps = {};
 for (const ratio of [1, 2, 3]) {
   const {browser, context} = await launchPhone({deviceScaleFactor: ratio});
   const page = await context.newPage();
+  // The game's own work per frame (ticks, drawing calls) is the time spent in
+  // its animation-frame callback; the rest of a frame is the browser's
+  // compositing and SwiftShader's rasterising.
+  await page.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.gameMs = [];
+    window.requestAnimationFrame = (fn) => raf((t) => {
+      const start = performance.now();
+      fn(t);
+      window.gameMs.push(performance.now() - start);
+    });
+  });
   await page.goto(origin + '?sw=0&seed=1&start=1:1:1');
   await waitForDump(page, (d) => d.running === 'Surgery1' && d.time > 2, 20000);
   figures.fps[ratio] = await page.evaluate(() => new Promise((done) => {
@@ -69,6 +81,12 @@ for (const ratio of [1, 2, 3]) {
     };
     requestAnimationFrame(count);
   }));
+  figures.gameMsPerFrame = figures.gameMsPerFrame || {};
+  figures.gameMsPerFrame[ratio] = await page.evaluate(() => {
+    const recent = window.gameMs.slice(-100).sort((a, b) => a - b);
+    return {median: Math.round(recent[recent.length >> 1] * 10) / 10,
+            max: Math.round(recent[recent.length - 1] * 10) / 10};
+  });
   await browser.close();
 }
 
@@ -90,6 +108,9 @@ for (const [name, p] of Object.entries(figures.packs)) {
   console.log(`pack ${name}: ${kb(p.gzip)} gzip (${kb(p.bytes)} raw)`);
 }
 console.log(`navigation to first frame: ${figures.navigationToFirstFrameMs} ms, to the title: ${figures.navigationToTitleMs} ms`);
-for (const [ratio, fps] of Object.entries(figures.fps)) console.log(`Surgery 1 stage 1 at ratio ${ratio}: ${fps} fps`);
+for (const [ratio, fps] of Object.entries(figures.fps)) {
+  const game = figures.gameMsPerFrame[ratio];
+  console.log(`Surgery 1 stage 1 at ratio ${ratio}: ${fps} fps (the game's own work ${game.median} ms a frame, at most ${game.max} ms)`);
+}
 console.log(`wasm heap after level 1: ${(figures.wasmHeapPeakBytes / 1048576).toFixed(1)} MiB`);
 console.log(JSON.stringify(figures));

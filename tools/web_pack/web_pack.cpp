@@ -158,9 +158,15 @@ std::optional<File> locateSound(const Folders& f, const Entry& e) {
     return locate(f, e);
 }
 
-std::string packOf(const fs::path& catalogFile) {
+// A level's catalog is its pack; another catalog joins the first pack unless
+// it names a pack of its own ("pack": "levelscreen"), which then comes when a
+// scene first shows one of its pictures.
+std::string packOf(const fs::path& catalogFile, const nlohmann::json& doc) {
     const std::string stem = catalogFile.stem().string();
-    return stem.rfind("surgery", 0) == 0 ? stem : kFirstPack;
+    if (stem.rfind("surgery", 0) == 0) {
+        return stem;
+    }
+    return doc.is_object() && doc.value("pack", "").size() > 0 ? doc.value("pack", "") : kFirstPack;
 }
 
 bool writePack(const Folders& f, const Pack& pack, nlohmann::json& index) {
@@ -244,8 +250,8 @@ int main(int argc, char** argv) {
         const auto doc = nlohmann::json::parse(in, nullptr, false);
         std::vector<std::string> problems;
         const auto entries = engine::catalog::parse(doc, problems);
-        Pack& pack = packs[packOf(catalogFile)];
-        pack.name = packOf(catalogFile);
+        Pack& pack = packs[packOf(catalogFile, doc)];
+        pack.name = packOf(catalogFile, doc);
         for (const Entry& e : entries) {
             if (!named.insert(e.name).second) {
                 continue;
