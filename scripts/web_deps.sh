@@ -84,6 +84,21 @@ EOF
   cp "$(ls "$src/zconf.h" "$build/zconf.h" 2>/dev/null | head -1)" "$prefix/include/"
 }
 
+# libpng's CMake list spends minutes on checks under emcc; its library is
+# these C files and the configuration it ships ready-made.
+ls_web_libpng() {
+  local src=$1 build=$2 prefix=$3 c
+  mkdir -p "$build" "$prefix/include" "$prefix/lib"
+  cp "$src/scripts/pnglibconf.h.prebuilt" "$build/pnglibconf.h"
+  for c in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans \
+    pngwio pngwrite pngwtran pngwutil; do
+    emcc -O2 -I"$build" -I"$prefix/include" -c "$src/$c.c" -o "$build/$c.o" &
+  done
+  wait
+  emar rcs "$prefix/lib/libpng16.a" "$build"/*.o
+  cp "$src/png.h" "$src/pngconf.h" "$build/pnglibconf.h" "$prefix/include/"
+}
+
 ls_web_headers() {
   local prefix=$1
   mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/share/cmake"
@@ -107,7 +122,7 @@ ls_web_deps() {
   local prefix=$deps/prefix
   local stamp=$prefix/.complete
   local toolchain=$root/cmake/web-toolchain.cmake
-  local want="zlib libpng freetype pugixml gtest headers v4"
+  local want="zlib libpng freetype pugixml gtest headers v5"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
     return 0
   fi
@@ -117,8 +132,7 @@ ls_web_deps() {
   ls_web_headers "$prefix"
   local src=$deps/apt/src
   ls_web_zlib "$(ls -d "$src"/zlib-*/ | head -1)" "$deps/build/zlib" "$prefix"
-  ls_web_cmake_dep "$(ls -d "$src"/libpng1.6-*/ | head -1)" "$deps/build/libpng" "$prefix" \
-    "$toolchain" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF
+  ls_web_libpng "$(ls -d "$src"/libpng1.6-*/ | head -1)" "$deps/build/libpng" "$prefix"
   ls_web_cmake_dep "$(ls -d "$src"/freetype-*/ | head -1)" "$deps/build/freetype" "$prefix" \
     "$toolchain" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
