@@ -1,6 +1,7 @@
 // The nodes that keep the same names and behaviour in every surgery that has
 // them: the check-up tools and read-outs, the blood-pressure cuff and meter,
-// the injection pop-up, the dimmer behind the pop-ups and the healing clock.
+// the injection pop-up, the dimmer behind the pop-ups, the wound-care tools
+// and the healing clock.
 // A surgery derives from SurgeryLayer and SharedNodes; the kit builds these
 // nodes into the fields and runs their steps. A stage leaves the ones it does
 // not have null.
@@ -65,6 +66,18 @@ struct SharedNodes {
     Sprite* dragBottle = nullptr;
     Sprite* dragBottleLiquid = nullptr;
     Sprite* dragSyringe = nullptr;
+
+    // --- wound care: ointment, cotton, marker and knife -----------------------------------------
+    Sprite* ointmentIcon = nullptr;
+    Sprite* cottonIcon = nullptr;
+    Sprite* cottonBall = nullptr;
+    Sprite* markerIcon = nullptr;
+    Sprite* knifeIcon = nullptr;
+    Sprite* ointmentTool = nullptr;
+    Sprite* ointmentSqueeze = nullptr;
+    Sprite* cottonTool = nullptr;
+    Sprite* markerTool = nullptr;
+    Sprite* knifeTool = nullptr;
 
     // --- the healing clock --------------------------------------------------------------------
     Sprite* clock = nullptr;

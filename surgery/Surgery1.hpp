@@ -35,14 +35,12 @@ public:
     Bar* cutBottom = nullptr;
     Sprite* upperStitches[9] = {};
     Sprite* lowerStitches[9] = {};
-    Sprite* knifeIcon = nullptr;
     Sprite* needleIcon = nullptr;
     Sprite* laserIcon = nullptr;
     Sprite* pluckerIcon = nullptr;
     Sprite* plate = nullptr;
     Sprite* plateEyeBall = nullptr;
     Sprite* plateShadow = nullptr;
-    Sprite* knifeTool = nullptr;
     Sprite* needleTool = nullptr;
     Sprite* laserTool = nullptr;
     Sprite* pluckerTool = nullptr;

@@ -36,16 +36,6 @@ public:
     Sprite* cream = nullptr;
     Bar* markLine = nullptr;
     Bar* bodyCut = nullptr;
-    Sprite* ointmentIcon = nullptr;
-    Sprite* cottonIcon = nullptr;
-    Sprite* cottonBall = nullptr;
-    Sprite* markerIcon = nullptr;
-    Sprite* knifeIcon = nullptr;
-    Sprite* ointmentTool = nullptr;
-    Sprite* ointmentSqueeze = nullptr;
-    Sprite* cottonTool = nullptr;
-    Sprite* markerTool = nullptr;
-    Sprite* knifeTool = nullptr;
     Sprite* cutStitches[kStitches] = {};
     Sprite* needleIcon = nullptr;
     Sprite* needleTool = nullptr;

@@ -58,20 +58,10 @@ public:
     Sprite* flapStitches[kStitchSlots] = {};
 
     // --- tray icons and tools (stage 2) ------------------------------------------------------
-    Sprite* ointmentIcon = nullptr;
-    Sprite* cottonIcon = nullptr;
-    Sprite* cottonBall = nullptr;
-    Sprite* markerIcon = nullptr;
-    Sprite* knifeIcon = nullptr;
     Sprite* pluckerIcon = nullptr;
     Sprite* tweezersIcon = nullptr;
     Sprite* needleIcon = nullptr;
     Sprite* laserIcon = nullptr;
-    Sprite* ointmentTool = nullptr;
-    Sprite* ointmentSqueeze = nullptr;
-    Sprite* cottonTool = nullptr;
-    Sprite* markerTool = nullptr;
-    Sprite* knifeTool = nullptr;
     Sprite* pluckerTool = nullptr;
     Sprite* tweezersTool = nullptr;
     Sprite* woundPiece = nullptr;

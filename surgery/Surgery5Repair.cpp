@@ -6,6 +6,7 @@
 #include "surgery/kit/HealingClock.hpp"
 #include "surgery/kit/Injection.hpp"
 #include "surgery/kit/Stitches.hpp"
+#include "surgery/kit/Treatment.hpp"
 #include "toolkit/GeneratorClass2.hpp"
 
 using namespace engine;
@@ -101,28 +102,18 @@ void Surgery5::buildFlap() {
 void Surgery5::buildRepairTools() {
     const kit::Kit k = kit::of(*this);
     kit::buildSyringeIcons(k);
-    ointmentIcon = sprite("ointmentIcon", "ZEL_110620_S2OintmentP.png", kOffScreen, 1);
-    cottonIcon = sprite("cottonIcon", "ZEL_110620_S2CottonBckP.png", kOffScreen, 1);
-    cottonBall =
-        sprite(cottonIcon, "cottonBall", "ZEL_110620_S2CottonP.png", Gen.GetCenter(cottonIcon));
-    markerIcon = sprite("markerIcon", "ZEL_110620_S2MarkerP.png", kOffScreen, 1);
-    knifeIcon = sprite("knifeIcon", "ZEL_110620_S1ZKnifeP.png", kOffScreen, 1);
+    kit::buildWoundCareIcons(k);
     pluckerIcon = sprite("pluckerIcon", "ZEL_110620_S1ZPluckerP.png", kOffScreen, 1);
     tweezersIcon = sprite("tweezersIcon", "ZEL_110620_S3TwizzerP.png", kOffScreen, 1);
     needleIcon = sprite("needleIcon", "ZEL_110620_S1ZNiddleP.png", kOffScreen, 1);
     laserIcon = sprite("laserIcon", "ZEL_110620_S1ZLazzerP.png", kOffScreen, 1);
 
     kit::buildSyringeTool(k, "ZEL_110620_S5InjUAn1.png", 35);
-    ointmentTool = sprite("ointmentTool", "ZEL_110620_S5OintmentU.png", kOffScreen, 5);
-    ointmentTool->setRotation(-45);
-    ointmentSqueeze = sprite(ointmentTool, "ointmentSqueeze", "ZEL_110620_S5OintmentInU.png",
-                             Gen.GetCenter(ointmentTool), -1);
-    ointmentSqueeze->setVisible(false);
-    cottonTool = sprite("cottonTool", "ZEL_110620_S5CottonU.png", kOffScreen, 5);
-    markerTool = sprite("markerTool", "ZEL_110620_S5MarkerU.png", kOffScreen, 5);
-    markerTool->setRotation(45);
-    knifeTool = sprite("knifeTool", "ZEL_110620_S5KnifeU.png", kOffScreen, 5);
-    knifeTool->setRotation(45);
+    kit::buildWoundCareTools(k, {.ointment = "ZEL_110620_S5OintmentU.png",
+                                 .squeeze = "ZEL_110620_S5OintmentInU.png",
+                                 .cotton = "ZEL_110620_S5CottonU.png",
+                                 .marker = "ZEL_110620_S5MarkerU.png",
+                                 .knife = "ZEL_110620_S5KnifeU.png"});
     pluckerTool = sprite("pluckerTool", "ZEL_110620_S1ZPluckerU.png", kOffScreen, 1);
     pluckerTool->setScale(0.5f);
     tweezersTool = sprite("tweezersTool", "ZEL_110620_S5TwizzerUB.png", kOffScreen, 5);

@@ -43,17 +43,7 @@ public:
     Bar* noseCut = nullptr;
     Sprite* noseCutEdge = nullptr;
     Sprite* iceBagIcon = nullptr;
-    Sprite* ointmentIcon = nullptr;
-    Sprite* cottonIcon = nullptr;
-    Sprite* cottonBall = nullptr;
-    Sprite* markerIcon = nullptr;
-    Sprite* knifeIcon = nullptr;
     Sprite* iceBagTool = nullptr;
-    Sprite* ointmentTool = nullptr;
-    Sprite* ointmentSqueeze = nullptr;
-    Sprite* cottonTool = nullptr;
-    Sprite* markerTool = nullptr;
-    Sprite* knifeTool = nullptr;
 
     // --- the nose bone (stage 3) -----------------------------------------------------------
     Sprite* boneCrack = nullptr;

@@ -50,25 +50,11 @@ void Surgery6::buildNoseCareTools() {
     const kit::Kit k = kit::of(*this);
     iceBagIcon = sprite("iceBagIcon", "ZEL_110620_S6IceBagP.png", kOffScreen, 1);
     kit::buildSyringeIcons(k);
-    ointmentIcon = sprite("ointmentIcon", "ZEL_110620_S2OintmentP.png", kOffScreen, 1);
-    cottonIcon = sprite("cottonIcon", "ZEL_110620_S2CottonBckP.png", kOffScreen, 1);
-    cottonBall =
-        sprite(cottonIcon, "cottonBall", "ZEL_110620_S2CottonP.png", Gen.GetCenter(cottonIcon));
-    markerIcon = sprite("markerIcon", "ZEL_110620_S2MarkerP.png", kOffScreen, 1);
-    knifeIcon = sprite("knifeIcon", "ZEL_110620_S1ZKnifeP.png", kOffScreen, 1);
+    kit::buildWoundCareIcons(k);
     glassIcon = sprite("glassIcon", "ZEL_110620_S1MGlassP.png", kOffScreen, 1);
     iceBagTool = sprite("iceBagTool", "ZEL_110620_S6IceBagU.png", kOffScreen, 5);
     kit::buildSyringeTool(k, "ZEL_110620_S1InjUAn1.png");
-    ointmentTool = sprite("ointmentTool", "ZEL_110620_S2OintmentU.png", kOffScreen, 5);
-    ointmentTool->setRotation(-45);
-    ointmentSqueeze = sprite(ointmentTool, "ointmentSqueeze", "ZEL_110620_S2OintmentInU.png",
-                             Gen.GetCenter(ointmentTool), -1);
-    ointmentSqueeze->setVisible(false);
-    cottonTool = sprite("cottonTool", "ZEL_110620_S2CottonU.png", kOffScreen, 5);
-    markerTool = sprite("markerTool", "ZEL_110620_S2MarkerU.png", kOffScreen, 5);
-    markerTool->setRotation(45);
-    knifeTool = sprite("knifeTool", "ZEL_110620_S1ZKnifeU.png", kOffScreen, 5);
-    knifeTool->setRotation(45);
+    kit::buildWoundCareTools(k);
     glassTool = sprite("glassTool", "ZEL_110620_S1MGlassU.png", kOffScreen, 5);
     glassTool->setRotation(45);
     kit::buildDimmer(k);

@@ -1,9 +1,38 @@
 #include "surgery/kit/Treatment.hpp"
 
+#include "toolkit/GeneratorClass2.hpp"
+
 namespace kit {
 
 using namespace engine;
 using step::Kind;
+
+void buildWoundCareIcons(Kit k) {
+    SurgeryLayer& l = k.layer;
+    SharedNodes& n = k.n;
+    n.ointmentIcon = l.sprite("ointmentIcon", "ZEL_110620_S2OintmentP.png", kOffScreen, 1);
+    n.cottonIcon = l.sprite("cottonIcon", "ZEL_110620_S2CottonBckP.png", kOffScreen, 1);
+    n.cottonBall = l.sprite(n.cottonIcon, "cottonBall", "ZEL_110620_S2CottonP.png",
+                            Gen.GetCenter(n.cottonIcon));
+    n.markerIcon = l.sprite("markerIcon", "ZEL_110620_S2MarkerP.png", kOffScreen, 1);
+    n.knifeIcon = l.sprite("knifeIcon", "ZEL_110620_S1ZKnifeP.png", kOffScreen, 1);
+}
+
+void buildWoundCareTools(Kit k, const WoundCareTools& tools) {
+    SurgeryLayer& l = k.layer;
+    SharedNodes& n = k.n;
+    n.ointmentTool = l.sprite("ointmentTool", tools.ointment, kOffScreen, 5);
+    n.ointmentTool->setRotation(-45);
+    // The tube pressed, shown behind it while it squeezes.
+    n.ointmentSqueeze = l.sprite(n.ointmentTool, "ointmentSqueeze", tools.squeeze,
+                                 Gen.GetCenter(n.ointmentTool), -1);
+    n.ointmentSqueeze->setVisible(false);
+    n.cottonTool = l.sprite("cottonTool", tools.cotton, kOffScreen, 5);
+    n.markerTool = l.sprite("markerTool", tools.marker, kOffScreen, 5);
+    n.markerTool->setRotation(45);
+    n.knifeTool = l.sprite("knifeTool", tools.knife, kOffScreen, 5);
+    n.knifeTool->setRotation(45);
+}
 
 Step ointmentStep(Kit k, const Ointment& o) {
     auto in = [k, o] {

@@ -9,6 +9,20 @@
 
 namespace kit {
 
+// The wound-care icons, the same in every surgery that has them: the
+// ointment, the cotton box with its ball, the marker and the knife.
+void buildWoundCareIcons(Kit k);
+// Their tools in hand, some surgeries drawing their own; the ointment is held
+// turned by -45 degrees, the marker and the knife by 45.
+struct WoundCareTools {
+    std::string ointment = "ZEL_110620_S2OintmentU.png";
+    std::string squeeze = "ZEL_110620_S2OintmentInU.png";
+    std::string cotton = "ZEL_110620_S2CottonU.png";
+    std::string marker = "ZEL_110620_S2MarkerU.png";
+    std::string knife = "ZEL_110620_S1ZKnifeU.png";
+};
+void buildWoundCareTools(Kit k, const WoundCareTools& tools = {});
+
 // The ointment onto the still hidden cream: it squeezes, the cream comes out
 // and spreads a little, the tool goes home and the cotton comes up with the
 // progress bar.
