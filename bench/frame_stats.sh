@@ -1,31 +1,71 @@
 #!/usr/bin/env bash
-# Frame figures of the real game in a window (under Xvfb when there is no
-# display): CPU time per frame (ticks plus draw submission, without the
-# buffer swap), GL draw calls per frame, peak resident memory and the time
-# from start to the first frame, over the last 120 frames of each scene.
+# Frame figures of the whole game in a window (under Xvfb when there is no
+# display): the bot plays every level that exists (or the LEVELS given, e.g.
+# LEVELS=1,2) from launch, through the title and the level screen. For each
+# scene in the order they ran: CPU time per frame (ticks plus draw
+# submission, without the buffer swap) as mean, 99th percentile and worst,
+# after the run's first frame; the most draw calls in a frame; and the
+# game's own memory: resident memory minus the peak of an empty window with
+# the same GL context on this machine.
 #
 # usage: bench/frame_stats.sh [BUILD_DIR]   (default build/release)
+#   RAW=1 also prints the JSON lines the game wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 game=$build/little-surgeon
-[ -x "$game" ] || { echo "no $game: build it first (cmake --build --preset release)"; exit 1; }
+empty=$build/bench/bench_empty_window
+for f in "$game" "$empty"; do
+  [ -x "$f" ] || { echo "no $f: build it first (cmake --build --preset release)"; exit 1; }
+done
 
-run() {  # name, then the game's arguments
-  local name=$1
-  shift
-  local line
+# Runs a program in the window with the frame figures on; prints their lines.
+in_window() {
   if [ -n "${DISPLAY:-}" ]; then
-    line=$(LS_FRAME_STATS=1 SDL_AUDIODRIVER=dummy "$game" --mute --seed 1 "$@" 2>&1 >/dev/null | grep '^{"frames"')
+    LS_FRAME_STATS=1 SDL_AUDIODRIVER=dummy "$@" 2>&1 >/dev/null | grep '^{"'
   else
-    line=$(LS_FRAME_STATS=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' \
-      "$game" --mute --seed 1 "$@" 2>&1 >/dev/null | grep '^{"frames"')
+    LS_FRAME_STATS=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' \
+      "$@" 2>&1 >/dev/null | grep '^{"'
   fi
-  echo "$name: $line"
 }
 
-# Stage 1 of Surgery 1 while the bot plays it: the tools, meters and pop-ups.
-run "surgery1-stage1" --start 1 --autoplay 1 --until "${STAGE1_UNTIL:-40}"
-# The result stage: the level-complete celebration with its three particle
-# systems starts 1 s in; the last 120 frames are its first two seconds.
-run "surgery1-celebration" --start 1:4 --until 3
+# The value of a key in a flat JSON line.
+field() {
+  sed -n "s/.*\"$1\": \"\{0,1\}\([^,\"}]*\).*/\1/p" <<<"$2"
+}
+
+minus() {
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a - b }'
+}
+
+empty_lines=$(in_window "$empty" 3)
+empty_peak=$(field peak_rss_mb "$(head -1 <<<"$empty_lines")")
+
+if [ -n "${LEVELS:-}" ]; then
+  lines=$(in_window "$game" --mute --seed 1 --autoplay "$LEVELS")
+else
+  lines=$(in_window "$game" --mute --seed 1 --autoplay)
+fi
+[ -n "${RAW:-}" ] && { echo "$empty_lines"; echo "$lines"; }
+run=$(grep '^{"frames"' <<<"$lines")
+
+echo "per frame, ms: wall = ticks + draw submission; thread = what the game's thread ran of it"
+printf '%-3s %-14s %6s %8s %8s %8s %8s %8s %8s %5s %7s\n' "#" scene frames "wall" "p99" \
+  "worst" "thread" "p99" "worst" calls "own MB"
+while IFS= read -r line; do
+  printf '%-3s %-14s %6s %8s %8s %8s %8s %8s %8s %5s %7s\n' "$(field index "$line")" \
+    "$(field scene "$line")" "$(field frames "$line")" "$(field wall_ms_mean "$line")" \
+    "$(field wall_ms_p99 "$line")" "$(field wall_ms_max "$line")" \
+    "$(field thread_ms_mean "$line")" "$(field thread_ms_p99 "$line")" \
+    "$(field thread_ms_max "$line")" "$(field draw_calls_max "$line")" \
+    "$(minus "$(field rss_mb_max "$line")" "$empty_peak")"
+done < <(grep '^{"scene"' <<<"$lines")
+
+peak=$(field peak_rss_mb "$run")
+echo
+echo "whole run: $(field frames "$run") frames, the first $(field first_frame_ms "$run") ms;" \
+  "after it, wall: mean $(field wall_ms_mean "$run"), p99 $(field wall_ms_p99 "$run")," \
+  "worst $(field wall_ms_max "$run"); thread: mean $(field thread_ms_mean "$run")," \
+  "p99 $(field thread_ms_p99 "$run"), worst $(field thread_ms_max "$run")"
+echo "memory: whole-game peak $peak MB - empty window $empty_peak MB =" \
+  "$(minus "$peak" "$empty_peak") MB of the game's own"

@@ -34,8 +34,9 @@ struct DesktopConfig {
     bool fastForward = false;
 };
 
-// Figures of the frames drawn, for measurements: the whole run and its last
-// kRecent frames (the scene on screen when the run ended).
+// Figures of the frames drawn, for measurements: the whole run, its last
+// kRecent frames (the scene on screen when the run ended), and every frame
+// by the scene that was running when it was drawn.
 struct FrameStats {
     static constexpr std::size_t kRecent = 120;
     std::uint64_t frames = 0;
@@ -46,6 +47,15 @@ struct FrameStats {
     // Rings of the last frames.
     std::vector<float> recentCpuSeconds;
     std::vector<int> recentDrawCalls;
+    struct Scene {
+        std::string name;  // the class of the scene's layer
+        // Per frame: the time it took, and the part of it this thread ran
+        // (what other programs on the machine took meanwhile is left out).
+        std::vector<float> wallSeconds, cpuSeconds;
+        int drawCallsMax = 0;
+        double residentMbMax = 0;  // sampled every few frames
+    };
+    std::vector<Scene> scenes;  // in the order they ran
 };
 
 enum class StripPlace { Top, TopRectangle };
@@ -98,7 +108,7 @@ private:
     void updateBackground(Application& app);
     void frame(Application& app);
     bool screenshotDue() const;
-    void recordFrame(double cpuSeconds);
+    void recordFrame(double wallSeconds, double cpuSeconds);
 
     DesktopConfig config_;
     std::unique_ptr<Sdl> sdl_;

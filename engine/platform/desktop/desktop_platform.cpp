@@ -1,4 +1,5 @@
 #include "desktop_sdl.hpp"
+#include "frame_record.hpp"
 #include "mixer_audio.hpp"
 
 #include <engine/desktop_platform.hpp>
@@ -8,37 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace engine {
 
 namespace {
-
-// One line of JSON on standard error for the measurement script.
-void printStats(const FrameStats& s, std::size_t atlasPages) {
-    double cpu = 0, cpuMax = 0, calls = 0;
-    int callsMax = 0;
-    for (std::size_t i = 0; i < s.recentCpuSeconds.size(); ++i) {
-        cpu += s.recentCpuSeconds[i];
-        cpuMax = std::max(cpuMax, double(s.recentCpuSeconds[i]));
-        calls += s.recentDrawCalls[i];
-        callsMax = std::max(callsMax, s.recentDrawCalls[i]);
-    }
-    const double n = std::max<double>(1, double(s.recentCpuSeconds.size()));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(stderr,
-                 "{\"frames\": %llu, \"first_frame_s\": %.3f, \"cpu_ms_mean_all\": %.3f, "
-                 "\"recent_frames\": %zu, \"cpu_ms_mean\": %.3f, \"cpu_ms_max\": %.3f, "
-                 "\"draw_calls_mean\": %.1f, \"draw_calls_max\": %d, \"peak_rss_mb\": %.1f, "
-                 "\"game_time_s\": %.3f, \"cpu_ms_max_all\": %.3f, \"draw_calls_max_all\": %d, "
-                 "\"atlas_pages\": %zu}\n",
-                 static_cast<unsigned long long>(s.frames), s.secondsToFirstFrame,
-                 1000 * s.cpuSecondsTotal / std::max<double>(1, double(s.frames)),
-                 s.recentCpuSeconds.size(), 1000 * cpu / n, 1000 * cpuMax, calls / n, callsMax,
-                 usage.ru_maxrss / 1024.0, Director::instance().time(), 1000 * s.cpuSecondsMax,
-                 s.drawCallsMax, atlasPages);
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -67,7 +41,7 @@ void setGlAttributes(const GLContextAttrs& a) {
 }  // namespace
 
 DesktopPlatform::DesktopPlatform(DesktopConfig config)
-    : config_(std::move(config)), sdl_(std::make_unique<Sdl>()) {}
+    : config_(std::move(config)), sdl_(std::make_unique<Sdl>(stats_)) {}
 
 DesktopPlatform::~DesktopPlatform() {
     if (sdl_->window) {
@@ -194,7 +168,7 @@ int DesktopPlatform::run(Application& app) {
     loop(app);
     sdl_->overlay.releaseTextures(*sdl_->renderer);
     if (std::getenv("LS_FRAME_STATS")) {
-        printStats(stats_, sdl_->renderer->atlasPages());
+        FrameRecord(stats_).print(stderr, sdl_->renderer->atlasPages());
     }
     return status_;
 }
@@ -218,23 +192,34 @@ void DesktopPlatform::loop(Application& app) {
             SDL_Delay(static_cast<Uint32>((kFixedStep - owed) * 1000));
             continue;
         }
+        // The frame's figures leave out the automation hooks (a bot thinking
+        // is not the game's work).
         const Clock::time_point work = Clock::now();
+        const double workCpu = threadCpuSeconds();
+        double hookWall = 0, hookCpu = 0;
+        auto hook = [&](const std::function<void()>& fn) {
+            const Clock::time_point t0 = Clock::now();
+            const double c0 = threadCpuSeconds();
+            fn();
+            hookWall += secondsSince(t0);
+            hookCpu += threadCpuSeconds() - c0;
+        };
         while (owed >= kFixedStep && !quit_ && !Director::instance().hasEnded()) {
             if (beforeTick_) {
-                beforeTick_();
+                hook(beforeTick_);
                 if (quit_) {
                     break;
                 }
             }
             Director::instance().tick(kFixedStep);
             if (onTick_) {
-                onTick_();
+                hook(onTick_);
             }
             owed -= kFixedStep;
             updateBackground(app);
         }
         frame(app);
-        recordFrame(secondsSince(work));
+        recordFrame(secondsSince(work) - hookWall, threadCpuSeconds() - workCpu - hookCpu);
         SDL_GL_SwapWindow(sdl_->window);
         if (stats_.frames == 1) {
             stats_.secondsToFirstFrame = secondsSince(sdl_->created);
@@ -245,20 +230,9 @@ void DesktopPlatform::loop(Application& app) {
     }
 }
 
-void DesktopPlatform::recordFrame(double cpuSeconds) {
-    const int calls = sdl_->renderer->drawCalls();
-    const std::size_t slot = stats_.frames % FrameStats::kRecent;
-    if (stats_.recentCpuSeconds.size() < FrameStats::kRecent) {
-        stats_.recentCpuSeconds.push_back(static_cast<float>(cpuSeconds));
-        stats_.recentDrawCalls.push_back(calls);
-    } else {
-        stats_.recentCpuSeconds[slot] = static_cast<float>(cpuSeconds);
-        stats_.recentDrawCalls[slot] = calls;
-    }
-    ++stats_.frames;
-    stats_.cpuSecondsTotal += cpuSeconds;
-    stats_.cpuSecondsMax = std::max(stats_.cpuSecondsMax, cpuSeconds);
-    stats_.drawCallsMax = std::max(stats_.drawCallsMax, calls);
+void DesktopPlatform::recordFrame(double wallSeconds, double cpuSeconds) {
+    sdl_->record.add(Director::instance().runningScene(), wallSeconds, cpuSeconds,
+                     sdl_->renderer->drawCalls());
 }
 
 bool DesktopPlatform::screenshotDue() const {

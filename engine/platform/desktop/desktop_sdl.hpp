@@ -2,6 +2,7 @@
 // and its event handling.
 #pragma once
 
+#include "frame_record.hpp"
 #include "gl_renderer.hpp"
 #include "image_prefetch.hpp"
 #include "overlay.hpp"
@@ -19,12 +20,14 @@
 namespace engine {
 
 struct DesktopPlatform::Sdl {
+    explicit Sdl(FrameStats& stats) : record(stats) {}
     std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     Overlay overlay;
     ImagePrefetch prefetch;
+    FrameRecord record;
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)
     int nextFinger = 1;

@@ -1,0 +1,174 @@
+#include "frame_record.hpp"
+
+#include <engine/director.hpp>
+#include <engine/layer.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <cxxabi.h>
+#include <fstream>
+#include <memory>
+#include <sys/resource.h>
+#include <typeinfo>
+#include <unistd.h>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Resident memory is read every this many frames, and on a scene's first.
+constexpr std::uint64_t kSampleEvery = 15;
+
+// A scene is known by the class of its layer, as the game names its screens.
+std::string sceneName(const Scene* scene) {
+    if (scene == nullptr) {
+        return "none";
+    }
+    const Node* named = scene;
+    for (const Node* child : scene->children()) {
+        if (dynamic_cast<const Layer*>(child) != nullptr) {
+            named = child;
+            break;
+        }
+    }
+    const char* mangled = typeid(*named).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? demangled.get() : mangled;
+}
+
+struct Summary {
+    double mean = 0, p99 = 0, max = 0;
+};
+
+// Nearest-rank percentile over the frames, in milliseconds.
+Summary summarise(std::vector<float> seconds) {
+    Summary s;
+    if (seconds.empty()) {
+        return s;
+    }
+    double sum = 0;
+    for (float v : seconds) {
+        sum += v;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t rank = (seconds.size() * 99 + 99) / 100;  // ceil(0.99 n)
+    s.mean = 1000 * sum / double(seconds.size());
+    s.p99 = 1000 * double(seconds[std::max<std::size_t>(rank, 1) - 1]);
+    s.max = 1000 * double(seconds.back());
+    return s;
+}
+
+// The frames of one scene (or of all, for -1), leaving out the run's very
+// first frame: the window, the first scene and its first pictures.
+Summary summariseAfterFirst(std::vector<float> FrameStats::Scene::*which,
+                            const std::vector<FrameStats::Scene>& scenes, int only) {
+    std::vector<float> frames;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (only < 0 || std::size_t(only) == i) {
+            const auto& v = scenes[i].*which;
+            frames.insert(frames.end(), v.begin() + (i == 0 && !v.empty() ? 1 : 0), v.end());
+        }
+    }
+    return summarise(std::move(frames));
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) {
+        return 0;
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls) {
+    FrameStats& s = stats_;
+    const std::size_t slot = s.frames % FrameStats::kRecent;
+    if (s.recentCpuSeconds.size() < FrameStats::kRecent) {
+        s.recentCpuSeconds.push_back(static_cast<float>(wallSeconds));
+        s.recentDrawCalls.push_back(drawCalls);
+    } else {
+        s.recentCpuSeconds[slot] = static_cast<float>(wallSeconds);
+        s.recentDrawCalls[slot] = drawCalls;
+    }
+    ++s.frames;
+    s.cpuSecondsTotal += wallSeconds;
+    s.cpuSecondsMax = std::max(s.cpuSecondsMax, wallSeconds);
+    s.drawCallsMax = std::max(s.drawCallsMax, drawCalls);
+
+    if (s.scenes.empty() || shown != scene_) {
+        scene_ = shown;
+        s.scenes.push_back({sceneName(shown), {}, {}, 0, 0});
+        sinceSample_ = kSampleEvery;
+    }
+    FrameStats::Scene& scene = s.scenes.back();
+    scene.wallSeconds.push_back(static_cast<float>(wallSeconds));
+    scene.cpuSeconds.push_back(static_cast<float>(cpuSeconds));
+    scene.drawCallsMax = std::max(scene.drawCallsMax, drawCalls);
+    if (++sinceSample_ >= kSampleEvery) {
+        sinceSample_ = 0;
+        scene.residentMbMax = std::max(scene.residentMbMax, residentMegabytes());
+    }
+}
+
+void FrameRecord::print(std::FILE* out, std::size_t atlasPages) const {
+    const FrameStats& s = stats_;
+    double cpu = 0, cpuMax = 0, calls = 0;
+    int callsMax = 0;
+    for (std::size_t i = 0; i < s.recentCpuSeconds.size(); ++i) {
+        cpu += s.recentCpuSeconds[i];
+        cpuMax = std::max(cpuMax, double(s.recentCpuSeconds[i]));
+        calls += s.recentDrawCalls[i];
+        callsMax = std::max(callsMax, s.recentDrawCalls[i]);
+    }
+    const double n = std::max<double>(1, double(s.recentCpuSeconds.size()));
+    const Summary wall = summariseAfterFirst(&FrameStats::Scene::wallSeconds, s.scenes, -1);
+    const Summary mine = summariseAfterFirst(&FrameStats::Scene::cpuSeconds, s.scenes, -1);
+    const double firstMs = s.scenes.empty() ? 0 : 1000 * double(s.scenes[0].wallSeconds[0]);
+    std::fprintf(out,
+                 "{\"frames\": %llu, \"first_frame_s\": %.3f, \"cpu_ms_mean_all\": %.3f, "
+                 "\"recent_frames\": %zu, \"cpu_ms_mean\": %.3f, \"cpu_ms_max\": %.3f, "
+                 "\"draw_calls_mean\": %.1f, \"draw_calls_max\": %d, \"peak_rss_mb\": %.1f, "
+                 "\"game_time_s\": %.3f, \"cpu_ms_max_all\": %.3f, \"draw_calls_max_all\": %d, "
+                 "\"atlas_pages\": %zu, \"first_frame_ms\": %.3f, "
+                 "\"wall_ms_mean\": %.3f, \"wall_ms_p99\": %.3f, \"wall_ms_max\": %.3f, "
+                 "\"thread_ms_mean\": %.3f, \"thread_ms_p99\": %.3f, \"thread_ms_max\": %.3f}\n",
+                 static_cast<unsigned long long>(s.frames), s.secondsToFirstFrame,
+                 1000 * s.cpuSecondsTotal / std::max<double>(1, double(s.frames)),
+                 s.recentCpuSeconds.size(), 1000 * cpu / n, 1000 * cpuMax, calls / n, callsMax,
+                 peakResidentMegabytes(), Director::instance().time(), 1000 * s.cpuSecondsMax,
+                 s.drawCallsMax, atlasPages, firstMs, wall.mean, wall.p99, wall.max, mine.mean,
+                 mine.p99, mine.max);
+    for (std::size_t i = 0; i < s.scenes.size(); ++i) {
+        const FrameStats::Scene& scene = s.scenes[i];
+        const Summary w = summariseAfterFirst(&FrameStats::Scene::wallSeconds, s.scenes, int(i));
+        const Summary c = summariseAfterFirst(&FrameStats::Scene::cpuSeconds, s.scenes, int(i));
+        std::fprintf(out,
+                     "{\"scene\": \"%s\", \"index\": %zu, \"frames\": %zu, "
+                     "\"wall_ms_mean\": %.3f, \"wall_ms_p99\": %.3f, \"wall_ms_max\": %.3f, "
+                     "\"thread_ms_mean\": %.3f, \"thread_ms_p99\": %.3f, \"thread_ms_max\": %.3f, "
+                     "\"draw_calls_max\": %d, \"rss_mb_max\": %.1f}\n",
+                     scene.name.c_str(), i, scene.wallSeconds.size() - (i == 0 ? 1 : 0), w.mean,
+                     w.p99, w.max, c.mean, c.p99, c.max, scene.drawCallsMax, scene.residentMbMax);
+    }
+}
+
+}  // namespace engine
