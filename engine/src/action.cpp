@@ -1,4 +1,6 @@
 // The action base classes and the instant actions.
+#include "action_arena.hpp"
+#include "action_leaf.hpp"
 #include "action_time.hpp"
 
 #include <engine/action.hpp>
@@ -7,6 +9,14 @@
 #include <algorithm>
 
 namespace engine {
+
+void* Action::operator new(std::size_t bytes) {
+    return arena::allocate(bytes);
+}
+
+void Action::operator delete(void* p, std::size_t bytes) noexcept {
+    arena::release(p, bytes);
+}
 
 void Action::start(Node* target) {
     target_ = target;
@@ -43,12 +53,13 @@ namespace {
 
 // Instant actions fire each time they are updated; the containers update
 // them exactly once per run, when their moment is reached.
-class Instant : public FiniteAction {
+template <class Self>
+class Instant : public Leaf<Self> {
 public:
-    Instant() : FiniteAction(0) {}
+    Instant() : Leaf<Self>(0) {}
 };
 
-class Show final : public Instant {
+class Show final : public Instant<Show> {
 public:
     explicit Show(bool visible) : visible_(visible) {}
     void update(float) override {
@@ -61,7 +72,7 @@ private:
     bool visible_;
 };
 
-class Place final : public Instant {
+class Place final : public Instant<Place> {
 public:
     explicit Place(Vec2 p) : p_(p) {}
     void update(float) override {
@@ -74,7 +85,7 @@ private:
     Vec2 p_;
 };
 
-class Call final : public Instant {
+class Call final : public Instant<Call> {
 public:
     explicit Call(std::function<void()> fn) : fn_(std::move(fn)) {}
     void update(float) override {
@@ -87,7 +98,7 @@ private:
     std::function<void()> fn_;
 };
 
-class RemoveSelf final : public Instant {
+class RemoveSelf final : public Instant<RemoveSelf> {
 public:
     void update(float) override {
         if (target_) {
@@ -96,9 +107,9 @@ public:
     }
 };
 
-class Delay final : public FiniteAction {
+class Delay final : public Leaf<Delay> {
 public:
-    using FiniteAction::FiniteAction;
+    using Leaf::Leaf;
     void update(float) override {}
 };
 

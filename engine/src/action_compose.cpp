@@ -4,6 +4,7 @@
 // one shared clock, so a child that ends mid-step hands the rest of the step
 // to the next one, and instant children fire exactly once when their moment
 // is passed, however large the step.
+#include "action_arena.hpp"
 #include "action_time.hpp"
 
 #include <engine/action.hpp>
@@ -14,6 +15,34 @@
 
 namespace engine {
 namespace {
+
+// A composite's children in one array carved next to the composite itself,
+// rather than in a vector of its own somewhere else on the heap.
+template <class Child>
+class Children {
+public:
+    explicit Children(std::size_t capacity)
+        : items_(static_cast<Child*>(arena::allocate(capacity * sizeof(Child)))),
+          capacity_(capacity) {}
+    ~Children() {
+        for (std::size_t i = 0; i < size_; ++i) {
+            items_[i].~Child();
+        }
+        arena::release(items_, capacity_ * sizeof(Child));
+    }
+    Children(const Children&) = delete;
+    Children& operator=(const Children&) = delete;
+    void push(Child c) { ::new (&items_[size_++]) Child(std::move(c)); }
+    std::size_t size() const { return size_; }
+    Child& operator[](std::size_t i) { return items_[i]; }
+    Child* begin() { return items_; }
+    Child* end() { return items_ + size_; }
+
+private:
+    Child* items_;
+    std::size_t size_ = 0;
+    std::size_t capacity_;
+};
 
 // A composite's stop() stops its children too, so a callback inside that
 // stops its node's actions stops every level at once; each level checks
@@ -31,12 +60,13 @@ protected:
 
 class Sequence final : public Composite {
 public:
-    explicit Sequence(std::vector<FinitePtr> actions) : Composite(total(actions)) {
+    explicit Sequence(std::vector<FinitePtr> actions)
+        : Composite(total(actions)), children_(actions.size()) {
         double end = 0;
         for (auto& a : actions) {
             if (a) {
                 end += a->duration();
-                children_.push_back({std::move(a), end});
+                children_.push({std::move(a), end});
             }
         }
     }
@@ -92,7 +122,7 @@ private:
         FinitePtr action;
         double end;
     };
-    std::vector<Child> children_;
+    Children<Child> children_;
     std::size_t current_ = 0;
     // The child under way and its end, kept here so a tick need not look
     // into the list.
@@ -102,10 +132,12 @@ private:
 
 class Spawn final : public Composite {
 public:
-    explicit Spawn(std::vector<FinitePtr> actions) : Composite(longest(actions)) {
-        std::erase(actions, nullptr);
+    explicit Spawn(std::vector<FinitePtr> actions)
+        : Composite(longest(actions)), children_(present(actions)) {
         for (auto& a : actions) {
-            children_.push_back({std::move(a), false});
+            if (a) {
+                children_.push({std::move(a), false});
+            }
         }
     }
     void start(Node* target) override {
@@ -157,7 +189,11 @@ private:
         }
         return d;
     }
-    std::vector<Child> children_;
+    static std::size_t present(const std::vector<FinitePtr>& actions) {
+        return static_cast<std::size_t>(std::count_if(
+            actions.begin(), actions.end(), [](const FinitePtr& a) { return a != nullptr; }));
+    }
+    Children<Child> children_;
 };
 
 class Repeat final : public Composite {

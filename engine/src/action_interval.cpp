@@ -1,5 +1,8 @@
 // The timed changes of a node: move, jump, scale, turn, fade, progress and
 // frame animation. Each reads its starting values when it starts.
+#include "action_leaf.hpp"
+#include "action_time.hpp"
+
 #include <engine/action.hpp>
 #include <engine/node.hpp>
 #include <engine/sprite.hpp>
@@ -15,13 +18,24 @@ float lerp(float a, float b, float t) {
 }
 
 // Moves and jumps add their own displacement to wherever the node is, so
-// that two of them running at once (or a drag during one) add up.
-class MoveBy : public FiniteAction {
+// that two of them running at once (or a drag during one) add up. A move
+// "to" a point measures its displacement when it starts; a jump adds hops
+// of the given height above the straight line.
+class Move final : public Leaf<Move> {
 public:
-    MoveBy(double d, Vec2 delta) : FiniteAction(d), delta_(delta) {}
+    Move(double d, Vec2 v, bool toPoint, float height = 0, int hops = 0)
+        : Leaf(d),
+          delta_(v),
+          end_(v),
+          height_(height),
+          hops_(std::max(0, hops)),
+          toPoint_(toPoint) {}
     void start(Node* target) override {
         FiniteAction::start(target);
         begin_ = previous_ = target->position();
+        if (toPoint_) {
+            delta_ = end_ - begin_;
+        }
     }
     void update(float t) override {
         if (!target_) {
@@ -32,59 +46,25 @@ public:
         target_->setPosition(previous_);
     }
 
-protected:
-    virtual Vec2 offset(float t) const { return delta_ * t; }
-    Vec2 delta_;
-
 private:
-    Vec2 begin_, previous_;
-};
-
-class MoveTo final : public MoveBy {
-public:
-    MoveTo(double d, Vec2 end) : MoveBy(d, {}), end_(end) {}
-    void start(Node* target) override {
-        MoveBy::start(target);
-        delta_ = end_ - target->position();
-    }
-
-private:
-    Vec2 end_;
-};
-
-class JumpBy : public MoveBy {
-public:
-    JumpBy(double d, Vec2 delta, float height, int count)
-        : MoveBy(d, delta), height_(height), count_(std::max(0, count)) {}
-
-protected:
-    Vec2 offset(float t) const override {
-        const float hops = t * static_cast<float>(count_);
+    Vec2 offset(float t) const {
+        if (hops_ == 0) {
+            return delta_ * t;
+        }
+        const float hops = t * static_cast<float>(hops_);
         const float frac = hops - std::floor(hops);
         return {delta_.x * t, delta_.y * t + 4 * height_ * frac * (1 - frac)};
     }
-
-private:
+    Vec2 delta_, end_, begin_, previous_;
     float height_;
-    int count_;
+    int hops_;
+    bool toPoint_;
 };
 
-class JumpTo final : public JumpBy {
-public:
-    JumpTo(double d, Vec2 end, float height, int count) : JumpBy(d, {}, height, count), end_(end) {}
-    void start(Node* target) override {
-        JumpBy::start(target);
-        delta_ = end_ - target->position();
-    }
-
-private:
-    Vec2 end_;
-};
-
-class ScaleTo final : public FiniteAction {
+class ScaleTo final : public Leaf<ScaleTo> {
 public:
     ScaleTo(double d, float sx, float sy, bool relative)
-        : FiniteAction(d), arg_{sx, sy}, relative_(relative) {}
+        : Leaf(d), arg_{sx, sy}, relative_(relative) {}
     void start(Node* target) override {
         FiniteAction::start(target);
         begin_ = {target->scaleX(), target->scaleY()};
@@ -107,9 +87,9 @@ float shortTurn(float from, float to) {
     return static_cast<float>(std::remainder(static_cast<double>(to) - from, 360.0));
 }
 
-class RotateTo final : public FiniteAction {
+class RotateTo final : public Leaf<RotateTo> {
 public:
-    RotateTo(double d, float angle, bool aboutY) : FiniteAction(d), end_(angle), aboutY_(aboutY) {}
+    RotateTo(double d, float angle, bool aboutY) : Leaf(d), end_(angle), aboutY_(aboutY) {}
     void start(Node* target) override {
         FiniteAction::start(target);
         begin_ = aboutY_ ? target->rotationY() : target->rotation();
@@ -128,9 +108,9 @@ private:
     bool aboutY_;
 };
 
-class RotateBy final : public FiniteAction {
+class RotateBy final : public Leaf<RotateBy> {
 public:
-    RotateBy(double d, float angle) : FiniteAction(d), turn_(angle) {}
+    RotateBy(double d, float angle) : Leaf(d), turn_(angle) {}
     void start(Node* target) override {
         FiniteAction::start(target);
         begin_ = target->rotation();
@@ -145,17 +125,17 @@ private:
     float turn_, begin_ = 0;
 };
 
-class FadeTo final : public FiniteAction {
+class FadeTo final : public Leaf<FadeTo> {
 public:
-    FadeTo(double d, int opacity) : FiniteAction(d), end_(std::clamp(opacity, 0, 255)) {}
+    FadeTo(double d, int opacity) : Leaf(d), end_(std::clamp(opacity, 0, 255)) {}
     void start(Node* target) override {
         FiniteAction::start(target);
         begin_ = target->opacity();
     }
     void update(float t) override {
         if (target_) {
-            target_->setOpacity(static_cast<int>(
-                std::lround(lerp(static_cast<float>(begin_), static_cast<float>(end_), t))));
+            target_->setOpacity(
+                roundHalfAway(lerp(static_cast<float>(begin_), static_cast<float>(end_), t)));
         }
     }
 
@@ -163,9 +143,9 @@ private:
     int end_, begin_ = 255;
 };
 
-class ProgressTo final : public FiniteAction {
+class ProgressTo final : public Leaf<ProgressTo> {
 public:
-    ProgressTo(double d, float percentage) : FiniteAction(d), end_(percentage) {}
+    ProgressTo(double d, float percentage) : Leaf(d), end_(percentage) {}
     void start(Node* target) override {
         FiniteAction::start(target);
         bar_ = dynamic_cast<Progressive*>(target);
@@ -216,16 +196,16 @@ private:
 }  // namespace
 
 FinitePtr moveTo(double s, Vec2 p) {
-    return std::make_unique<MoveTo>(s, p);
+    return std::make_unique<Move>(s, p, true);
 }
 FinitePtr moveBy(double s, Vec2 delta) {
-    return std::make_unique<MoveBy>(s, delta);
+    return std::make_unique<Move>(s, delta, false);
 }
 FinitePtr jumpTo(double s, Vec2 p, float height, int count) {
-    return std::make_unique<JumpTo>(s, p, height, count);
+    return std::make_unique<Move>(s, p, true, height, count);
 }
 FinitePtr jumpBy(double s, Vec2 delta, float height, int count) {
-    return std::make_unique<JumpBy>(s, delta, height, count);
+    return std::make_unique<Move>(s, delta, false, height, count);
 }
 FinitePtr scaleTo(double s, float k) {
     return std::make_unique<ScaleTo>(s, k, k, false);

@@ -1,12 +1,17 @@
 // The director: the scene stack, the fade transition and the frame tick.
 #include <engine/director.hpp>
+#include <engine/label.hpp>
 #include <engine/layer.hpp>
 #include <engine/log.hpp>
 #include <engine/node.hpp>
+#include <engine/progress_timer.hpp>
 #include <engine/renderer.hpp>
+#include <engine/sprite.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
@@ -15,11 +20,18 @@ namespace {
 // on the 60th tick even when the sum falls a hair short of 1.
 constexpr double kTimeSlack = 1e-9;
 
-void collectTree(Node* node, std::vector<Node*>& out) {
-    out.push_back(node);
-    for (Node* child : node->children()) {
-        collectTree(child, out);
-    }
+// The engine's node classes that have no per-frame update of their own are
+// known by their exact type and skipped; any other class is updated.
+template <class T>
+constexpr bool kNoUpdateOfItsOwn = std::is_same_v<decltype(&T::update), void (Node::*)(float)>;
+static_assert(kNoUpdateOfItsOwn<Sprite> && kNoUpdateOfItsOwn<Layer> && kNoUpdateOfItsOwn<Scene> &&
+                  kNoUpdateOfItsOwn<Label> && kNoUpdateOfItsOwn<ProgressTimer>,
+              "a class with an update of its own must leave the list in updatesEachFrame");
+
+bool updatesEachFrame(const Node& node) {
+    const std::type_info& type = typeid(node);
+    return type != typeid(Node) && type != typeid(Sprite) && type != typeid(Layer) &&
+           type != typeid(Scene) && type != typeid(Label) && type != typeid(ProgressTimer);
 }
 }  // namespace
 
@@ -65,7 +77,7 @@ void Director::dropScenes() {
         dying_.swap(graveyard_);
         dying_.clear();
     }
-    tickList_.clear();
+    ticking_ = {};
 }
 
 void Director::reset() {
@@ -241,14 +253,37 @@ void Director::releaseLater(std::unique_ptr<Node> node) {
 
 // --- frame loop ---------------------------------------------------------------------
 
-void Director::collectActive() {
-    tickList_.clear();
+// The nodes with something to step, in the order of the trees (the outgoing
+// scene of a fade first), found again only when the trees or what their
+// nodes run have changed since the last tick.
+void Director::collectTicking() {
+    if (ticking_.version == Node::tickSetVersion()) {
+        return;
+    }
+    ticking_.actions.clear();
+    ticking_.updates.clear();
+    ticking_.schedules.clear();
+    auto collect = [this](auto& self, Node* node) -> void {
+        if (!node->actions_.empty()) {
+            ticking_.actions.push_back(node);
+        }
+        if (updatesEachFrame(*node)) {
+            ticking_.updates.push_back(node);
+        }
+        if (!node->schedules_.empty()) {
+            ticking_.schedules.push_back(node);
+        }
+        for (Node* child : node->children()) {
+            self(self, child);
+        }
+    };
     if (transition_ && transition_->outgoing) {
-        collectTree(transition_->outgoing.get(), tickList_);
+        collect(collect, transition_->outgoing.get());
     }
     if (!stack_.empty()) {
-        collectTree(stack_.back().get(), tickList_);
+        collect(collect, stack_.back().get());
     }
+    ticking_.version = Node::tickSetVersion();
 }
 
 void Director::tick(double dt) {
@@ -259,24 +294,25 @@ void Director::tick(double dt) {
         Node::raiseTickFence();
         // Nodes removed by a callback stay alive in the graveyard until the
         // end of the tick, so every pointer collected here stays valid; the
-        // running check skips those that left their scene meanwhile.
-        collectActive();
-        for (Node* n : tickList_) {
-            if (n->isRunning()) {
+        // running check skips those that left their scene meanwhile. Whatever
+        // starts during the tick waits for the next one anyway, so lists
+        // collected as the tick begins miss nothing.
+        collectTicking();
+        for (Node* n : ticking_.actions) {
+            if (n->running_) {
                 n->stepActions(dt);
             }
         }
-        for (Node* n : tickList_) {
-            if (n->isRunning()) {
+        for (Node* n : ticking_.updates) {
+            if (n->running_) {
                 n->update(static_cast<float>(dt));
             }
         }
-        for (Node* n : tickList_) {
-            if (n->isRunning()) {
+        for (Node* n : ticking_.schedules) {
+            if (n->running_) {
                 n->stepSchedules(dt);
             }
         }
-        tickList_.clear();
         Node::lowerTickFence();
         audio_->update(time_);
         if (transition_) {

@@ -16,11 +16,20 @@ namespace {
 // Shared by every node so that ties in z-order keep the order in which the
 // nodes arrived in their parents, across the whole tree.
 unsigned nextArrival = 0;
+std::uint64_t tickSet = 0;
 }  // namespace
+
+std::uint64_t Node::tickSetVersion() {
+    return tickSet;
+}
+void Node::tickSetChanged() {
+    ++tickSet;
+}
 
 Node::Node() = default;
 
 Node::~Node() {
+    tickSetChanged();
     Director::instance().dispatcher().removeListenersOf(this);
 }
 
@@ -46,6 +55,7 @@ Node* Node::addChild(std::unique_ptr<Node> child, int z) {
     owned_.push_back(std::move(child));
     ordered_.push_back(raw);
     orderDirty_ = true;
+    tickSetChanged();
     if (running_ && !raw->running_) {
         raw->enterTree();
     }
@@ -65,6 +75,7 @@ void Node::removeChild(Node* child) {
     owned_.erase(it);
     ordered_.erase(std::find(ordered_.begin(), ordered_.end(), child));
     child->parent_ = nullptr;
+    tickSetChanged();
     child->stopSubtree();
     if (child->running_) {
         child->exitTree();
@@ -136,20 +147,10 @@ void Node::setLocalZOrder(int z) {
     if (parent_) {
         parent_->orderDirty_ = true;
     }
+    tickSetChanged();
 }
 
 // --- properties -----------------------------------------------------------------
-
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-    markTransformDirty();
-}
-void Node::setPositionX(float x) {
-    setPosition({x, position_.y});
-}
-void Node::setPositionY(float y) {
-    setPosition({position_.x, y});
-}
 
 void Node::setAnchorPoint(Vec2 a) {
     anchor_ = a;
@@ -159,35 +160,6 @@ void Node::setAnchorPoint(Vec2 a) {
 void Node::setContentSize(Size s) {
     contentSize_ = s;
     markTransformDirty();
-}
-
-void Node::setScale(float s) {
-    setScale(s, s);
-}
-void Node::setScale(float sx, float sy) {
-    scaleX_ = sx;
-    scaleY_ = sy;
-    markTransformDirty();
-}
-void Node::setScaleX(float sx) {
-    setScale(sx, scaleY_);
-}
-void Node::setScaleY(float sy) {
-    setScale(scaleX_, sy);
-}
-
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-    markTransformDirty();
-}
-
-void Node::setRotationY(float degrees) {
-    rotationY_ = degrees;
-    markTransformDirty();
-}
-
-void Node::setOpacity(int o) {
-    opacity_ = std::clamp(o, 0, 255);
 }
 
 // --- space ------------------------------------------------------------------------
@@ -262,6 +234,7 @@ void Node::draw(Renderer&, const Affine&) {}
 // children (which enter on their own) or remove them.
 void Node::enterTree() {
     running_ = true;
+    tickSetChanged();
     onEnter();
     for (std::size_t i = 0; i < owned_.size(); ++i) {
         Node* c = owned_[i].get();
@@ -279,6 +252,7 @@ void Node::exitTree() {
         }
     }
     running_ = false;
+    tickSetChanged();
     onExit();
 }
 

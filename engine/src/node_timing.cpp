@@ -38,6 +38,9 @@ Action* Node::run(std::unique_ptr<Action> action) {
     Action* raw = action.get();
     raw->startSerial_ = ++nextSerial;
     raw->start(this);
+    if (actions_.empty()) {
+        tickSetChanged();
+    }
     actions_.push_back(std::move(action));
     return raw;
 }
@@ -122,6 +125,9 @@ void Node::scheduleOnce(std::string key, float delay, std::function<void()> fn) 
             s.serial = ++nextSerial;
             return;
         }
+    }
+    if (schedules_.empty()) {
+        tickSetChanged();
     }
     schedules_.push_back(Schedule{std::move(key), delay, 0, std::move(fn), ++nextSerial});
 }

@@ -1,10 +1,13 @@
 // Actions: timing with leftover time, instant actions firing once, the value
 // each kind of action drives, and callbacks that stop or remove their node.
+#include "action_time.hpp"
+
 #include <engine/action.hpp>
 #include <engine/director.hpp>
 #include <engine/log.hpp>
 #include <engine/sprite.hpp>
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -474,6 +477,37 @@ TEST_F(ActionTest, StopOneAction) {
     EXPECT_EQ(n->numberOfRunningActions(), 0);
     n->stepActions(1);
     EXPECT_NEAR(n->position().x, 50, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// Fades round their opacity half away from zero, as std::lround does: every
+// float on a fine grid across (and beyond) the opacity range, each half and
+// its neighbours either side.
+TEST(ActionRounding, MatchesLroundAcrossAndBeyondTheOpacityRange) {
+    std::vector<float> values;
+    for (int i = -600 * 256; i <= 600 * 256; ++i) {
+        values.push_back(static_cast<float>(i) / 256.0f);
+    }
+    for (int h = -600; h <= 600; ++h) {
+        const float half = static_cast<float>(h) + 0.5f;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 1e9f));
+        values.push_back(std::nextafter(half, -1e9f));
+    }
+    values.push_back(0.49999997f);
+    values.push_back(-0.49999997f);
+    int wrong = 0;
+    for (float v : values) {
+        if (engine::roundHalfAway(v) != static_cast<int>(std::lround(v))) {
+            ADD_FAILURE() << "rounds " << v << " to " << engine::roundHalfAway(v);
+            if (++wrong > 5) {
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -336,3 +336,59 @@ TEST_P(StartedDuringTick, WaitsForTheNextTickWhicheverNodeTicksFirst) {
 INSTANTIATE_TEST_SUITE_P(Order, StartedDuringTick, ::testing::Bool());
 
 }  // namespace
+
+namespace {
+
+// A content node: counts the per-frame updates it gets.
+class Updated : public Node {
+public:
+    void update(float) override { ++updates; }
+    int updates = 0;
+};
+
+// The director keeps its lists of what to tick from one tick to the next;
+// whatever changes what a node runs, or where it stands in the tree, must
+// reach them before the next tick.
+TEST(DirectorTicking, ChangesBetweenTicksReachTheNextTick) {
+    Harness h;
+    Scene* scene = h.showScene(Scene::create());
+    Node* idle = scene->addChild(Node::create());
+    auto* content = scene->addChild(std::make_unique<Updated>());
+    h.step(2);
+    EXPECT_EQ(content->updates, 2);
+
+    idle->run(moveBy(kFixedStep, {5, 0}));
+    h.step();
+    EXPECT_FLOAT_EQ(idle->position().x, 5) << "a node's first action";
+    bool called = false;
+    idle->scheduleOnce("first", 0, [&] { called = true; });
+    h.step();
+    EXPECT_TRUE(called) << "a node's first schedule";
+
+    auto* late = idle->addChild(std::make_unique<Updated>());
+    h.step();
+    EXPECT_EQ(late->updates, 1) << "a content node added to the tree";
+
+    content->removeFromParent();
+    h.step(2);
+    EXPECT_EQ(late->updates, 3);
+    EXPECT_EQ(content->updates, 5) << "updated until it left";
+}
+
+// Nodes tick in draw order; a new z-order changes the order from the next tick.
+TEST(DirectorTicking, NodesTickInDrawOrderAfterAZOrderChange) {
+    Harness h;
+    Scene* scene = h.showScene(Scene::create());
+    std::string order;
+    Node* a = scene->addChild(Node::create(), 0);
+    Node* b = scene->addChild(Node::create(), 1);
+    a->run(repeatForever(call([&] { order += 'a'; })));
+    b->run(repeatForever(call([&] { order += 'b'; })));
+    h.step();
+    EXPECT_EQ(order, "ab");
+    a->setLocalZOrder(2);
+    h.step();
+    EXPECT_EQ(order, "abba");
+}
+
+}  // namespace

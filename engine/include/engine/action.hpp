@@ -11,6 +11,7 @@
 
 #include <engine/geometry.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ class Node;
 class Action {
 public:
     virtual ~Action() = default;
+    // Actions are carved side by side from shared blocks (see action_arena).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
     // (Re)starts on target: reads the starting values and resets elapsed time.
     virtual void start(Node* target);
     // Advances by dt seconds of game time.
@@ -47,8 +51,9 @@ public:
     double duration() const { return duration_; }
     double elapsed() const { return elapsed_; }
     void start(Node* target) override;
-    void step(double dt) override;
-    bool isDone() const override;
+    // Time always reaches a finite action through its progress.
+    void step(double dt) final;
+    bool isDone() const final;
     // Applies progress t, 0 at the start and 1 at the end.
     virtual void update(float t) = 0;
     // The same in double precision. Sequences and repeats work on it so that

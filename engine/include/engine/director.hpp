@@ -121,13 +121,17 @@ private:
     struct Transition;
     void dropScenes();
     void finishTransition();
-    void collectActive();
+    void collectTicking();
     std::unique_ptr<View> view_;
     std::vector<std::unique_ptr<Scene>> stack_;
     std::unique_ptr<Transition> transition_;
     std::vector<std::unique_ptr<class Node>> graveyard_;
     std::vector<std::unique_ptr<class Node>> dying_;
-    std::vector<class Node*> tickList_;
+    struct Ticking {
+        std::uint64_t version = ~0ULL;
+        std::vector<class Node*> actions, updates, schedules;
+    };
+    Ticking ticking_;
     bool inTick_ = false;
     double time_ = 0;
     std::uint64_t frames_ = 0;

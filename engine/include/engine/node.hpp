@@ -6,6 +6,7 @@
 
 #include <engine/geometry.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,10 +56,13 @@ public:
     unsigned orderOfArrival() const { return arrival_; }
 
     // --- properties ---------------------------------------------------------
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition({x, y}); }
-    void setPositionX(float x);
-    void setPositionY(float y);
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
     Vec2 position() const { return position_; }
 
     void setAnchorPoint(Vec2 a);
@@ -66,26 +70,36 @@ public:
     virtual void setContentSize(Size s);
     Size contentSize() const { return contentSize_; }
 
-    void setScale(float s);
-    void setScale(float sx, float sy);
-    void setScaleX(float sx);
-    void setScaleY(float sy);
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+        transformDirty_ = true;
+    }
+    void setScaleX(float sx) { setScale(sx, scaleY_); }
+    void setScaleY(float sy) { setScale(scaleX_, sy); }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     float scale() const { return scaleX_; }
 
     // Degrees; positive turns clockwise on screen.
-    void setRotation(float degrees);
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     float rotation() const { return rotation_; }
     // Turn about the vertical axis, drawn (and hit-tested) as a horizontal
     // squash by cos(angle).
-    void setRotationY(float degrees);
+    void setRotationY(float degrees) {
+        rotationY_ = degrees;
+        transformDirty_ = true;
+    }
     float rotationY() const { return rotationY_; }
 
     void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
     // 0..255, clamped; not inherited by children.
-    void setOpacity(int o);
+    void setOpacity(int o) { opacity_ = o < 0 ? 0 : o > 255 ? 255 : o; }
     int opacity() const { return opacity_; }
 
     void setTag(int tag) { tag_ = tag; }
@@ -160,6 +174,11 @@ private:
     // a tick begins and lowers it when the tick is over).
     static void raiseTickFence();
     static void lowerTickFence();
+    // Counts changes to what the director ticks: the tree, its order, nodes
+    // entering and leaving, and nodes getting their first action or
+    // schedule. The director keeps its lists of nodes until this moves.
+    static std::uint64_t tickSetVersion();
+    static void tickSetChanged();
     struct Schedule;
     void sortChildren() const;
     void enterTree();
@@ -170,38 +189,37 @@ private:
     void compactActions();
     void markTransformDirty() { transformDirty_ = true; }
 
-    // What every tick reads of every node comes first, next to the vtable,
-    // so a tick over many nodes touches as few cache lines as it can.
-    // While actions or schedules are being stepped, stopped entries are only
-    // marked (their code may still be on the stack) and swept afterwards.
+    // What a tick reads and writes of an animated node comes first, next to
+    // the vtable, so a tick over many nodes touches as few cache lines as it
+    // can. While actions or schedules are being stepped, stopped entries are
+    // only marked (their code may still be on the stack) and swept afterwards.
     bool running_ = false;
     bool steppingActions_ = false;
     bool steppingSchedules_ = false;
     bool actionsToSweep_ = false;
     bool schedulesToSweep_ = false;
     mutable bool orderDirty_ = false;
+    mutable bool transformDirty_ = true;
+    bool visible_ = true;
     std::vector<std::unique_ptr<Action>> actions_;
+    Vec2 position_;
+    float scaleX_ = 1, scaleY_ = 1;
+    int opacity_ = 255;
+    float rotation_ = 0, rotationY_ = 0;
+
     std::vector<Schedule> schedules_;
     mutable std::vector<Node*> ordered_;
-
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> owned_;
     std::vector<std::unique_ptr<Action>> retired_;
-
-    Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
-    float scaleX_ = 1, scaleY_ = 1;
-    float rotation_ = 0, rotationY_ = 0;
-    bool visible_ = true;
-    int opacity_ = 255;
     int z_ = 0;
     unsigned arrival_ = 0;
     int tag_ = kNoTag;
-    std::string name_;
     bool ignoreAnchor_ = false;
-    mutable bool transformDirty_ = true;
     mutable Affine transform_;
+    std::string name_;
 };
 
 }  // namespace engine
