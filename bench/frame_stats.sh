@@ -49,16 +49,18 @@ fi
 [ -n "${RAW:-}" ] && { echo "$empty_lines"; echo "$lines"; }
 run=$(grep '^{"frames"' <<<"$lines")
 
-echo "per frame, ms: wall = ticks + draw submission; thread = what the game's thread ran of it"
-printf '%-3s %-14s %6s %8s %8s %8s %8s %8s %8s %5s %7s\n' "#" scene frames "wall" "p99" \
-  "worst" "thread" "p99" "worst" calls "own MB"
+echo "per frame, ms: wall = ticks + draw submission; thread = what the game's thread ran of it;"
+echo "tex = GL storage of pictures; waits = frames held back for pictures still loading (longest)"
+printf '%-3s %-14s %6s %8s %8s %8s %8s %8s %8s %5s %7s %7s %6s %8s\n' "#" scene frames "wall" \
+  "p99" "worst" "thread" "p99" "worst" calls "own MB" "tex MB" waits "wait ms"
 while IFS= read -r line; do
-  printf '%-3s %-14s %6s %8s %8s %8s %8s %8s %8s %5s %7s\n' "$(field index "$line")" \
+  printf '%-3s %-14s %6s %8s %8s %8s %8s %8s %8s %5s %7s %7s %6s %8s\n' "$(field index "$line")" \
     "$(field scene "$line")" "$(field frames "$line")" "$(field wall_ms_mean "$line")" \
     "$(field wall_ms_p99 "$line")" "$(field wall_ms_max "$line")" \
     "$(field thread_ms_mean "$line")" "$(field thread_ms_p99 "$line")" \
     "$(field thread_ms_max "$line")" "$(field draw_calls_max "$line")" \
-    "$(minus "$(field rss_mb_max "$line")" "$empty_peak")"
+    "$(minus "$(field rss_mb_max "$line")" "$empty_peak")" "$(field texture_mb_max "$line")" \
+    "$(field waits "$line")" "$(field wait_ms_max "$line")"
 done < <(grep '^{"scene"' <<<"$lines")
 
 peak=$(field peak_rss_mb "$run")

@@ -94,7 +94,7 @@ struct GlRenderer::Gl {
     std::vector<std::uint16_t> quadIndices;
 };
 
-GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
+GlRenderer::GlRenderer(int loaderThreads) : gl_(std::make_unique<Gl>()) {
     Gl& g = *gl_;
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -131,7 +131,7 @@ GlRenderer::GlRenderer() : gl_(std::make_unique<Gl>()) {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
 
-    g.textures = std::make_unique<TextureStore>();
+    g.textures = std::make_unique<TextureStore>(loaderThreads);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // negative scales flip the winding
@@ -151,6 +151,7 @@ void GlRenderer::beginFrame(int drawableWidth, int drawableHeight, Size space, C
     gl_->width = drawableWidth;
     gl_->height = drawableHeight;
     drawCalls_ = 0;
+    gl_->textures->beginFrame();
     glViewport(0, 0, drawableWidth, drawableHeight);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -245,7 +246,10 @@ void GlRenderer::drawTriangles(TextureId texture, std::span<const Vertex> vertic
         warnOnce("gl:blend", "unknown blend factor; using alpha blending");
         blend = BlendFunc{};
     }
-    TextureStore::Place place = g.textures->place(texture);
+    TextureStore::Place place;
+    if (!g.textures->place(texture, place)) {
+        return;  // not loaded yet: the store has noted it
+    }
     const bool inside = std::all_of(vertices.begin(), vertices.end(),
                                     [&](const Vertex& v) { return place.keeps(v.u, v.v); });
     if (place.trimmed() && !inside) {
@@ -255,8 +259,11 @@ void GlRenderer::drawTriangles(TextureId texture, std::span<const Vertex> vertic
             clipped = clipQuad(place, &vertices[q], g.clipped);
         }
         if (!clipped) {
+            flush();  // the pending batch may use the page the picture leaves
             g.textures->untrim(texture);
-            append(g.textures->place(texture), vertices, indices, blend);
+            if (g.textures->place(texture, place)) {
+                append(place, vertices, indices, blend);
+            }
             return;
         }
         g.quadIndices.clear();
@@ -325,7 +332,8 @@ void GlRenderer::flush() {
 }
 
 // Uploads need no flush: the pending batch binds its texture when it is drawn,
-// and a new image goes where no pending vertex looks.
+// and a new image goes where no pending vertex looks. Pictures go between
+// frames, when nothing is pending.
 TextureId GlRenderer::imageTexture(const std::string& file) {
     return gl_->textures->image(file);
 }
@@ -341,6 +349,10 @@ void GlRenderer::releaseTexture(TextureId id) {
 
 std::size_t GlRenderer::atlasPages() const {
     return gl_->textures->pageCount();
+}
+
+TextureStore& GlRenderer::textures() {
+    return *gl_->textures;
 }
 
 bool GlRenderer::writeScreenshot(const std::filesystem::path& file) const {

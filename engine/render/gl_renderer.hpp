@@ -19,7 +19,9 @@ namespace engine {
 class GlRenderer : public Renderer {
 public:
     // Compiles the shaders; the platform's GL context must be current.
-    GlRenderer();
+    // loaderThreads decode pictures away from the game thread (none: they
+    // are decoded where they are first drawn).
+    explicit GlRenderer(int loaderThreads = 0);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -38,6 +40,8 @@ public:
     int drawCalls() const { return lastDrawCalls_; }
     // Atlas pages holding images now.
     std::size_t atlasPages() const;
+    // Where pictures load, stay and go.
+    TextureStore& textures();
 
     // Reads the drawable back (call after endFrame, before the buffers swap)
     // and writes it as PNG; false when the file cannot be written.

@@ -1,7 +1,6 @@
 #include "texture_store.hpp"
 
-#include "image.hpp"
-
+#include <engine/assets.hpp>
 #include <engine/log.hpp>
 
 #include <GLES2/gl2.h>
@@ -11,10 +10,9 @@ namespace engine {
 
 namespace {
 
-// Edge pixels repeated round each image, so filtering never reaches a neighbour.
-constexpr int kPad = 1;
-// Small pages waste little room when half full; pictures larger than a page get
-// a texture of their own.
+constexpr int kPad = PreparedImage::kPad;
+// Small pages waste little room when half full; pictures larger than a page
+// get a texture of their own.
 constexpr int kPageSide = 1024;
 
 GLuint newTexture(int width, int height, const std::uint8_t* rgba) {
@@ -29,56 +27,6 @@ GLuint newTexture(int width, int height, const std::uint8_t* rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return name;
-}
-
-// The image with its edge pixels repeated kPad times all round.
-std::vector<std::uint8_t> padded(const Image& image) {
-    const int w = image.width + 2 * kPad, h = image.height + 2 * kPad;
-    std::vector<std::uint8_t> out(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const int sy = std::clamp(y - kPad, 0, image.height - 1);
-        for (int x = 0; x < w; ++x) {
-            const int sx = std::clamp(x - kPad, 0, image.width - 1);
-            std::copy_n(&image.rgba[(std::size_t(sy) * image.width + sx) * 4], 4,
-                        &out[(std::size_t(y) * w + x) * 4]);
-        }
-    }
-    return out;
-}
-
-// The smallest rectangle holding every pixel that is not fully clear, grown by
-// one clear pixel where there is room, so that sampling past it reads clear.
-struct Kept {
-    int x0, y0, x1, y1;  // x1, y1 past the end
-};
-Kept keptPart(const Image& image) {
-    Kept k{image.width, image.height, 0, 0};
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = &image.rgba[std::size_t(y) * image.width * 4];
-        for (int x = 0; x < image.width; ++x) {
-            if (row[x * 4 + 3] != 0) {
-                k.x0 = std::min(k.x0, x);
-                k.x1 = std::max(k.x1, x + 1);
-                k.y0 = std::min(k.y0, y);
-                k.y1 = std::max(k.y1, y + 1);
-            }
-        }
-    }
-    if (k.x0 >= k.x1) {
-        return {0, 0, 1, 1};  // all clear: one clear pixel is the picture
-    }
-    return {std::max(0, k.x0 - 1), std::max(0, k.y0 - 1), std::min(image.width, k.x1 + 1),
-            std::min(image.height, k.y1 + 1)};
-}
-
-Image crop(const Image& image, const Kept& k) {
-    Image out{k.x1 - k.x0, k.y1 - k.y0, {}};
-    out.rgba.resize(std::size_t(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y) {
-        std::copy_n(&image.rgba[(std::size_t(y + k.y0) * image.width + k.x0) * 4],
-                    std::size_t(out.width) * 4, &out.rgba[std::size_t(y) * out.width * 4]);
-    }
-    return out;
 }
 
 }  // namespace
@@ -98,7 +46,7 @@ float TextureStore::Place::v(float v) const {
     return v0 + local * (v1 - v0);
 }
 
-TextureStore::TextureStore() {
+TextureStore::TextureStore(int loaderThreads) : loader_(loaderThreads) {
     GLint max = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
     side_ = std::min(kPageSide, std::max(max, 64));
@@ -108,7 +56,7 @@ TextureStore::TextureStore() {
 
 TextureStore::~TextureStore() {
     for (auto& [id, entry] : entries_) {
-        if (entry.page < 0) {
+        if (entry.page < 0 && entry.place.gl != 0) {
             glDeleteTextures(1, &entry.place.gl);
         }
     }
@@ -118,81 +66,204 @@ TextureStore::~TextureStore() {
     glDeleteTextures(1, &white_);
 }
 
-// Shelves, top to bottom: an image goes on the first shelf that is tall
-// enough without being much taller, else on a new shelf below.
-bool TextureStore::fit(Page& page, int w, int h, int& x, int& y) const {
-    for (Shelf& shelf : page.shelves) {
-        if (shelf.height >= h && shelf.height <= 2 * h + 16 && shelf.penX + w <= side_) {
-            x = shelf.penX;
-            y = shelf.y;
-            shelf.penX += w;
-            return true;
-        }
-    }
-    const int bottom =
-        page.shelves.empty() ? 0 : page.shelves.back().y + page.shelves.back().height;
-    if (bottom + h > side_) {
-        return false;
-    }
-    page.shelves.push_back({bottom, h, w});
-    x = 0;
-    y = bottom;
-    return true;
+// --- pictures named by file ---------------------------------------------------------
+
+ImageLoader::Job TextureStore::job(const std::string& file, bool trim) const {
+    return {file, Assets::instance().find(file), trim, scaleX_, scaleY_};
 }
 
-TextureStore::Place TextureStore::pack(const Image& image, int& pageIndex) {
-    const int w = image.width + 2 * kPad, h = image.height + 2 * kPad;
-    if (w > side_ || h > side_) {
-        pageIndex = -1;
-        return {newTexture(image.width, image.height, image.rgba.data())};
-    }
-    int x = 0, y = 0;
-    Page* page = nullptr;
-    if (auto it = pages_.find(nextPage_ - 1); it != pages_.end() && it->second.open) {
-        if (fit(it->second, w, h, x, y)) {
-            page = &it->second;
-            pageIndex = nextPage_ - 1;
-        } else {
-            it->second.open = false;
-        }
-    }
-    if (page == nullptr) {
-        pageIndex = nextPage_++;
-        page = &pages_[pageIndex];
-        page->gl = newTexture(side_, side_, nullptr);
-        fit(*page, w, h, x, y);
-    }
-    const auto pixels = padded(image);
-    glBindTexture(GL_TEXTURE_2D, page->gl);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    ++page->images;
-    const float s = static_cast<float>(side_);
-    return {page->gl, (x + kPad) / s, (y + kPad) / s, (x + kPad + image.width) / s,
-            (y + kPad + image.height) / s};
-}
-
-TextureId TextureStore::image(const std::string& file) {
-    if (auto it = byFile_.find(file); it != byFile_.end()) {
-        entries_[it->second].lastUsed = frame_;
+TextureId TextureStore::entryFor(const std::string& file) {
+    if (const auto it = byFile_.find(file); it != byFile_.end()) {
         return it->second;
     }
-    const Image image = loadImageOrPlaceholder(file);
-    const Kept k = keptPart(image);
-    Entry entry;
-    entry.place = pack(crop(image, k), entry.page);
-    const float w = float(image.width), h = float(image.height);
-    entry.place.ku0 = k.x0 / w;
-    entry.place.kv0 = k.y0 / h;
-    entry.place.ku1 = k.x1 / w;
-    entry.place.kv1 = k.y1 / h;
+    const TextureId id = nextId_++;
+    Entry& entry = entries_[id];
     entry.file = file;
     entry.lastUsed = frame_;
-    const TextureId id = nextId_++;
-    entries_.emplace(id, std::move(entry));
     byFile_.emplace(file, id);
     return id;
 }
+
+TextureId TextureStore::image(const std::string& file) {
+    const TextureId id = entryFor(file);
+    Entry& entry = entries_[id];
+    entry.lastUsed = frame_;
+    if (drawing_ != 0 &&
+        std::find(entry.scenes.begin(), entry.scenes.end(), drawing_) == entry.scenes.end()) {
+        entry.scenes.push_back(drawing_);
+    }
+    if (entry.state == State::Ready) {
+        return id;
+    }
+    if (!waitWhenDrawn_) {
+        if (entry.state == State::Loading) {
+            loader_.request(job(file, true));
+        }
+        missed_.push_back(file);
+        return id;
+    }
+    readyNow(id, entry);
+    return id;
+}
+
+void TextureStore::prefetch(const std::string& file, SceneKey scene) {
+    const TextureId id = entryFor(file);
+    Entry& entry = entries_[id];
+    if (scene != 0 &&
+        std::find(entry.scenes.begin(), entry.scenes.end(), scene) == entry.scenes.end()) {
+        entry.scenes.push_back(scene);
+    }
+    if (entry.state == State::Loading) {
+        loader_.request(job(file, true));
+    }
+}
+
+void TextureStore::sceneGone(SceneKey scene) {
+    std::vector<TextureId> gone;
+    for (auto& [id, entry] : entries_) {
+        if (std::erase(entry.scenes, scene) > 0 && entry.scenes.empty()) {
+            gone.push_back(id);
+        }
+    }
+    for (TextureId id : gone) {
+        erase(id);
+    }
+    if (drawing_ == scene) {
+        drawing_ = 0;
+    }
+}
+
+bool TextureStore::isReady(const std::string& file) const {
+    const auto it = byFile_.find(file);
+    return it != byFile_.end() && entries_.at(it->second).state == State::Ready;
+}
+
+bool TextureStore::waitingForMissed() const {
+    return std::any_of(missed_.begin(), missed_.end(),
+                       [this](const std::string& file) { return !isReady(file); });
+}
+
+void TextureStore::setDrawnScale(float sx, float sy) {
+    scaleX_ = std::clamp(sx, 0.05f, 1.0f);
+    scaleY_ = std::clamp(sy, 0.05f, 1.0f);
+}
+
+void TextureStore::accept(Entry& entry, ImageLoader::Result result) {
+    if (!result.problem.empty()) {
+        warnOnce("image:" + entry.file, result.problem);
+    }
+    dropRoom(entry);
+    entry.pixels = std::move(result.image);
+    findRoom(entry);
+    entry.rowsUp = 0;
+    entry.state = State::Uploading;
+}
+
+// A room on the first page with one, or on a new page; a picture larger
+// than a page gets a texture of its own.
+void TextureStore::findRoom(Entry& entry) {
+    const PreparedImage& p = entry.pixels;
+    const int w = p.paddedWidth(), h = p.paddedHeight();
+    float sideU = static_cast<float>(side_), sideV = sideU;
+    if (w > side_ || h > side_) {
+        entry.page = -1;
+        entry.room = {0, 0, w, h};
+        entry.place.gl = newTexture(w, h, nullptr);
+        sideU = static_cast<float>(w);
+        sideV = static_cast<float>(h);
+    } else {
+        Page* page = nullptr;
+        for (auto& [index, candidate] : pages_) {
+            if (candidate.room.take(w, h, entry.room)) {
+                page = &candidate;
+                entry.page = index;
+                break;
+            }
+        }
+        if (page == nullptr) {
+            entry.page = nextPage_++;
+            page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_), 0}).first->second;
+            page->gl = newTexture(side_, side_, nullptr);
+            page->room.take(w, h, entry.room);
+        }
+        ++page->images;
+        entry.place.gl = page->gl;
+    }
+    const PageRect& r = entry.room;
+    entry.place.u0 = static_cast<float>(r.x + kPad) / sideU;
+    entry.place.v0 = static_cast<float>(r.y + kPad) / sideV;
+    entry.place.u1 = static_cast<float>(r.x + kPad + p.width) / sideU;
+    entry.place.v1 = static_cast<float>(r.y + kPad + p.height) / sideV;
+    const float fw = static_cast<float>(p.fullWidth), fh = static_cast<float>(p.fullHeight);
+    entry.place.ku0 = static_cast<float>(p.kept.x0) / fw;
+    entry.place.kv0 = static_cast<float>(p.kept.y0) / fh;
+    entry.place.ku1 = static_cast<float>(p.kept.x1) / fw;
+    entry.place.kv1 = static_cast<float>(p.kept.y1) / fh;
+}
+
+// The next rows of the picture up to its texture; the last frees the pixels.
+void TextureStore::upload(Entry& entry, int rows) {
+    const PreparedImage& p = entry.pixels;
+    const int w = p.paddedWidth(), h = p.paddedHeight();
+    rows = std::clamp(rows, 0, h - entry.rowsUp);
+    if (rows > 0) {
+        glBindTexture(GL_TEXTURE_2D, entry.place.gl);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, entry.room.x, entry.room.y + entry.rowsUp, w, rows,
+                        GL_RGBA, GL_UNSIGNED_BYTE, &p.rgba[std::size_t(entry.rowsUp) * w * 4]);
+        entry.rowsUp += rows;
+    }
+    if (entry.rowsUp >= h) {
+        entry.pixels = PreparedImage{p.fullWidth, p.fullHeight, p.kept, p.width, p.height, {}};
+        entry.state = State::Ready;
+    }
+}
+
+void TextureStore::readyNow(TextureId, Entry& entry) {
+    if (entry.state == State::Loading) {
+        accept(entry, loader_.waitFor(job(entry.file, true)));
+    }
+    if (entry.state == State::Uploading) {
+        upload(entry, entry.pixels.paddedHeight());
+    }
+}
+
+void TextureStore::pump(std::size_t bytes) {
+    if (loader_.threads() == 0) {
+        loader_.work(std::chrono::milliseconds(2));
+    }
+    for (ImageLoader::Result& r : loader_.finished()) {
+        const auto it = byFile_.find(r.file);
+        if (it == byFile_.end()) {
+            continue;  // every scene that wanted it went before it came
+        }
+        Entry& entry = entries_[it->second];
+        if (entry.state == State::Loading) {
+            accept(entry, std::move(r));
+            uploading_.push_back(it->second);
+        }
+    }
+    std::size_t spent = 0;
+    while (!uploading_.empty() && (spent == 0 || spent < bytes)) {
+        const auto it = entries_.find(uploading_.front());
+        if (it == entries_.end() || it->second.state != State::Uploading) {
+            uploading_.pop_front();
+            continue;
+        }
+        Entry& entry = it->second;
+        const std::size_t rowBytes = std::size_t(entry.pixels.paddedWidth()) * 4;
+        const std::size_t room = bytes > spent ? bytes - spent : 0;
+        const int rows = static_cast<int>(std::max<std::size_t>(1, room / rowBytes));
+        const int before = entry.rowsUp;
+        upload(entry, rows);
+        spent += std::size_t(entry.rowsUp - before) * rowBytes;
+        if (entry.state == State::Ready) {
+            uploading_.pop_front();
+        }
+    }
+}
+
+// --- textures made from pixels --------------------------------------------------------
 
 TextureId TextureStore::create(int width, int height, std::span<const std::uint8_t> rgba) {
     Image image = placeholderImage();
@@ -202,21 +273,41 @@ TextureId TextureStore::create(int width, int height, std::span<const std::uint8
     } else {
         warnOnce("gl:texture", "texture pixels do not fill its size; using the checkerboard");
     }
-    Entry entry;
-    entry.place = {newTexture(image.width, image.height, image.rgba.data())};
     const TextureId id = nextId_++;
-    entries_.emplace(id, entry);
+    Entry& entry = entries_[id];
+    entry.place = {newTexture(image.width, image.height, image.rgba.data())};
+    entry.room = {0, 0, image.width, image.height};
+    entry.state = State::Ready;
     return id;
 }
 
-void TextureStore::dropRoom(const Entry& entry) {
+void TextureStore::dropRoom(Entry& entry) {
+    if (entry.place.gl == 0) {
+        return;
+    }
     if (entry.page < 0) {
         glDeleteTextures(1, &entry.place.gl);
-    } else if (auto page = pages_.find(entry.page);
-               page != pages_.end() && --page->second.images == 0) {
-        glDeleteTextures(1, &page->second.gl);
-        pages_.erase(page);
+    } else if (auto page = pages_.find(entry.page); page != pages_.end()) {
+        page->second.room.giveBack(entry.room);
+        if (--page->second.images == 0) {
+            glDeleteTextures(1, &page->second.gl);
+            pages_.erase(page);
+        }
     }
+    entry.place = {};
+    entry.page = -1;
+}
+
+void TextureStore::erase(TextureId id) {
+    const auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        return;
+    }
+    dropRoom(it->second);
+    if (!it->second.file.empty()) {
+        byFile_.erase(it->second.file);
+    }
+    entries_.erase(it);
 }
 
 void TextureStore::untrim(TextureId id) {
@@ -225,30 +316,25 @@ void TextureStore::untrim(TextureId id) {
         return;
     }
     Entry& entry = it->second;
-    const Image image = loadImageOrPlaceholder(entry.file);
-    int page = -1;
-    const Place whole = pack(image, page);  // before the old room goes, which may take its page
-    dropRoom(entry);
-    entry.place = whole;
-    entry.page = page;
+    accept(entry, ImageLoader::run(job(entry.file, false)));
+    upload(entry, entry.pixels.paddedHeight());
 }
 
 void TextureStore::release(TextureId id) {
-    const auto it = entries_.find(id);
-    if (it == entries_.end()) {
-        return;
-    }
-    Entry& entry = it->second;
-    dropRoom(entry);
-    if (!entry.file.empty()) {
-        byFile_.erase(entry.file);
-    }
-    entries_.erase(it);
+    erase(id);
 }
 
-TextureStore::Place TextureStore::place(TextureId id) const {
+bool TextureStore::place(TextureId id, Place& out) const {
     const auto it = id ? entries_.find(id) : entries_.end();
-    return it == entries_.end() ? Place{white_} : it->second.place;
+    if (it == entries_.end()) {
+        out = Place{white_};
+        return true;
+    }
+    if (it->second.state != State::Ready) {
+        return false;
+    }
+    out = it->second.place;
+    return true;
 }
 
 void TextureStore::endFrame() {
@@ -260,18 +346,24 @@ void TextureStore::endFrame() {
 void TextureStore::forget() {
     std::vector<TextureId> stale;
     for (const auto& [id, entry] : entries_) {
-        if (!entry.file.empty() && frame_ - entry.lastUsed > kForgetAfterFrames) {
+        if (!entry.file.empty() && entry.scenes.empty() && entry.state == State::Ready &&
+            frame_ - entry.lastUsed > kForgetAfterFrames) {
             stale.push_back(id);
         }
     }
     for (TextureId id : stale) {
-        const int page = entries_[id].page;
-        release(id);
-        // A page that lost images takes no new ones: its freed room is not reused.
-        if (auto it = pages_.find(page); it != pages_.end()) {
-            it->second.open = false;
+        erase(id);
+    }
+}
+
+std::size_t TextureStore::textureBytes() const {
+    std::size_t bytes = pages_.size() * std::size_t(side_) * side_ * 4;
+    for (const auto& [id, entry] : entries_) {
+        if (entry.page < 0 && entry.place.gl != 0) {
+            bytes += std::size_t(entry.room.w) * entry.room.h * 4;
         }
     }
+    return bytes;
 }
 
 }  // namespace engine

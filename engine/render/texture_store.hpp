@@ -1,22 +1,32 @@
-// The GL renderer's textures. Images named by file are packed into shared
-// atlas pages, so sprites drawn one after another mostly share one texture
-// and one draw call; an image not drawn for a while is forgotten (its page
-// goes when none of its images is left) and loaded again if it comes back.
+// The GL renderer's textures. Pictures named by file are decoded away from
+// the game thread (image_loader), stored without their clear borders and no
+// larger than they are drawn on this screen, and packed into shared atlas
+// pages whose room is reused as pictures come and go; their pixels go up
+// to the GPU a slice at a time between frames.
+//
+// A picture stays while a scene that showed it (or is about to) lives, and
+// goes at once with the last of them; a picture drawn outside any scene goes
+// once it has not been drawn for a while. A picture drawn before it is ready is either loaded on
+// the spot (the default) or left out of the frame and reported, so that the
+// platform can show the frame again once it is ready.
+//
 // Textures made from pixels (glyph atlases, particle images) keep their own
 // GL texture until their owner releases them.
 #pragma once
 
+#include "atlas_page.hpp"
+#include "image_loader.hpp"
+
 #include <engine/renderer.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
-
-struct Image;
 
 class TextureStore {
 public:
@@ -39,55 +49,107 @@ public:
         float v(float v) const;
     };
 
-    // Images unused this many frames are forgotten.
+    // Pictures that no scene holds and that were not drawn this many frames
+    // are forgotten.
     static constexpr std::uint64_t kForgetAfterFrames = 600;
 
-    TextureStore();
+    // loaderThreads decode pictures; with none they are decoded on the game
+    // thread, in pump() or when drawn.
+    explicit TextureStore(int loaderThreads = 0);
     ~TextureStore();
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
 
+    // --- pictures named by file ------------------------------------------------
+    // Scenes are known by a number that the platform gives them (0: none).
+    using SceneKey = std::uint64_t;
+
+    // The texture of a picture being drawn.
     TextureId image(const std::string& file);
+    // The scene whose pictures are drawn from now on: every picture it draws
+    // stays until it goes.
+    void drawingFor(SceneKey scene) { drawing_ = scene; }
+    // The scene will show the picture: it starts loading now and stays until
+    // the scene goes.
+    void prefetch(const std::string& file, SceneKey scene);
+    // The scene is gone: the pictures no other scene shows go at once. Call
+    // between frames.
+    void sceneGone(SceneKey scene);
+    bool isReady(const std::string& file) const;
+    // Drawn pictures cover this fraction of their own pixels on screen (at
+    // most 1 each way); pictures loaded from now on are stored at that size.
+    void setDrawnScale(float sx, float sy);
+    // Whether a picture drawn before it is ready is loaded on the spot, or
+    // left out of the frame (see missedThisFrame).
+    void setWaitWhenDrawn(bool wait) { waitWhenDrawn_ = wait; }
+    // Between frames: takes what the loader has finished, places it on its
+    // page and uploads at most `bytes` of pixels (always some, when any wait).
+    void pump(std::size_t bytes);
+    // Since beginFrame, a picture was left out because it was not ready; and
+    // whether any of those is still on its way.
+    void beginFrame() { missed_.clear(); }
+    bool missedThisFrame() const { return !missed_.empty(); }
+    const std::vector<std::string>& missed() const { return missed_; }
+    bool waitingForMissed() const;
+
+    // --- textures made from pixels ----------------------------------------------
     TextureId create(int width, int height, std::span<const std::uint8_t> rgba);
     void release(TextureId id);
     // Stores the picture again with its clear borders, for draws that
     // reach into them in a way that cannot be clipped.
     void untrim(TextureId id);
-    // Texture 0 and unknown ids give the 1 x 1 white texture.
-    Place place(TextureId id) const;
+    // Texture 0 and unknown ids give the 1 x 1 white texture; false (and no
+    // place) for a picture that is not ready.
+    bool place(TextureId id, Place& out) const;
     // Counts frames and forgets what has not been drawn for long.
     void endFrame();
+
     std::size_t pageCount() const { return pages_.size(); }
+    // GL storage of pages and textures of their own, in bytes.
+    std::size_t textureBytes() const;
 
 private:
+    enum class State { Loading, Uploading, Ready };
     struct Entry {
-        Place place;
-        int page = -1;     // -1: a GL texture of its own
+        State state = State::Loading;
         std::string file;  // "" for created textures
+        Place place;
+        int page = -1;  // -1: a GL texture of its own
+        PageRect room;
+        std::vector<SceneKey> scenes;  // the scenes that show it
         std::uint64_t lastUsed = 0;
-    };
-    struct Shelf {
-        int y = 0, height = 0, penX = 0;
+        PreparedImage pixels;  // while uploading
+        int rowsUp = 0;
     };
     struct Page {
         unsigned gl = 0;
-        std::vector<Shelf> shelves;
+        AtlasPage room;
         int images = 0;
-        bool open = true;  // still taking new images
     };
-    Place pack(const Image& image, int& pageIndex);
-    void dropRoom(const Entry& entry);
-    bool fit(Page& page, int w, int h, int& x, int& y) const;
+    ImageLoader::Job job(const std::string& file, bool trim) const;
+    TextureId entryFor(const std::string& file);
+    void accept(Entry& entry, ImageLoader::Result result);
+    void findRoom(Entry& entry);
+    void upload(Entry& entry, int rows);
+    void readyNow(TextureId id, Entry& entry);
+    void dropRoom(Entry& entry);
+    void erase(TextureId id);
     void forget();
 
+    ImageLoader loader_;
     std::unordered_map<TextureId, Entry> entries_;
     std::unordered_map<std::string, TextureId> byFile_;
     std::unordered_map<int, Page> pages_;
+    std::deque<TextureId> uploading_;
     int nextPage_ = 0;
-    int side_ = 2048;
+    int side_ = 1024;
     unsigned white_ = 0;
     TextureId nextId_ = 1;
     std::uint64_t frame_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
+    SceneKey drawing_ = 0;
+    bool waitWhenDrawn_ = true;
+    std::vector<std::string> missed_;
 };
 
 }  // namespace engine

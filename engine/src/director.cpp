@@ -196,6 +196,17 @@ Scene* Director::runningScene() const {
     return stack_.empty() ? nullptr : stack_.back().get();
 }
 
+Scene* Director::outgoingScene() const {
+    return transition_ ? transition_->outgoing.get() : nullptr;
+}
+
+Scene* Director::drawnScene() const {
+    if (transition_ && transition_->elapsed < transition_->fade.duration / 2 - kTimeSlack) {
+        return transition_->outgoing.get();
+    }
+    return runningScene();
+}
+
 bool Director::isInTransition() const {
     return transition_ != nullptr;
 }
@@ -334,11 +345,7 @@ void Director::tick(double dt) {
 }
 
 void Director::draw(Renderer& renderer) {
-    Scene* shown = runningScene();
-    if (transition_ && transition_->elapsed < transition_->fade.duration / 2 - kTimeSlack) {
-        shown = transition_->outgoing.get();
-    }
-    if (shown) {
+    if (Scene* shown = drawnScene()) {
         shown->visit(renderer, Affine::identity());
     }
     const float cover = coverOpacity();

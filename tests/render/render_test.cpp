@@ -180,13 +180,14 @@ TEST_F(RenderTest, AnImageLongUndrawnIsForgottenAndLoadsAgainWhenAsked) {
 }
 
 TEST_F(RenderTest, APictureWithClearBordersDrawsAtItsOwnPlaceAndSize) {
-    // 16 x 16, clear but for a red 4 x 4 from (6, 6): its clear borders are
-    // not stored, yet it must draw exactly as the whole picture would, as a
-    // sprite's quad and as plain triangles.
-    engine::Image picture{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 0)};
-    for (int y = 6; y < 10; ++y) {
-        for (int x = 6; x < 10; ++x) {
-            std::uint8_t* p = &picture.rgba[(std::size_t(y) * 16 + x) * 4];
+    // 64 x 64, clear but for a red 16 x 16 from (24, 24): its clear borders
+    // are not stored, yet it must draw exactly as the whole picture would, as
+    // a sprite's quad and as plain triangles; also when it is stored at half
+    // its size, as the 32-pixel drawable shows it.
+    engine::Image picture{64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 0)};
+    for (int y = 24; y < 40; ++y) {
+        for (int x = 24; x < 40; ++x) {
+            std::uint8_t* p = &picture.rgba[(std::size_t(y) * 64 + x) * 4];
             p[0] = 255;
             p[3] = 255;
         }
@@ -204,15 +205,79 @@ TEST_F(RenderTest, APictureWithClearBordersDrawsAtItsOwnPlaceAndSize) {
         expectPixel(at(image, 15, 10), {0, 0, 0}, how);
         expectPixel(at(image, 21, 21), {0, 0, 0}, how);
     };
-    renderer_->beginFrame(kSide, kSide, kDesign);
-    quad(renderer_->imageTexture("bordered.png"), 0, 0, 768, 1024);
-    check(finish(), "a quad");
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("stored at " + std::to_string(scale));
+        renderer_->textures().setDrawnScale(scale, scale);
+        renderer_->beginFrame(kSide, kSide, kDesign);
+        quad(renderer_->imageTexture("bordered.png"), 0, 0, 768, 1024);
+        check(finish(), "a quad");
 
+        renderer_->beginFrame(kSide, kSide, kDesign);
+        const Vertex corners[4] = {
+            {0, 0, 0, 1}, {768, 0, 1, 1}, {768, 1024, 1, 0}, {0, 1024, 0, 0}};
+        const std::uint16_t fan[6] = {0, 1, 3, 1, 2, 3};  // not a quad's order: cannot be clipped
+        renderer_->drawTriangles(renderer_->imageTexture("bordered.png"), corners, fan, {});
+        check(finish(), "triangles");
+        renderer_->releaseTexture(renderer_->imageTexture("bordered.png"));
+    }
+}
+
+// A picture drawn before it is in is left out of the frame, and said so;
+// once in, the same draw shows it.
+TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
+    engine::TextureStore& store = renderer_->textures();
+    store.setWaitWhenDrawn(false);
     renderer_->beginFrame(kSide, kSide, kDesign);
-    const Vertex corners[4] = {{0, 0, 0, 1}, {768, 0, 1, 1}, {768, 1024, 1, 0}, {0, 1024, 0, 0}};
-    const std::uint16_t fan[6] = {0, 1, 3, 1, 2, 3};  // not a quad's order: cannot be clipped
-    renderer_->drawTriangles(renderer_->imageTexture("bordered.png"), corners, fan, {});
-    check(finish(), "triangles");
+    quad(renderer_->imageTexture("late_picture.png"), 0, 0, 768, 1024);
+    auto image = finish();
+    EXPECT_TRUE(store.missedThisFrame());
+    EXPECT_TRUE(store.waitingForMissed());
+    expectPixel(at(image, 1, 1), {0, 0, 0}, "nothing drawn yet");
+    for (int i = 0; i < 100 && store.waitingForMissed(); ++i) {
+        store.pump(1 << 20);
+    }
+    EXPECT_FALSE(store.waitingForMissed());
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("late_picture.png"), 0, 0, 768, 1024);
+    image = finish();
+    EXPECT_FALSE(store.missedThisFrame());
+    expectPixel(at(image, 1, 1), {255, 0, 255}, "the checker of the missing picture");
+}
+
+// Pictures stay while a scene that shows them lives: the ones a scene was
+// about to show and the ones it drew; the room of a scene gone is reused.
+TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
+    engine::TextureStore& store = renderer_->textures();
+    auto pumpAll = [&] {
+        for (int i = 0; i < 100; ++i) {
+            store.pump(1 << 20);
+        }
+    };
+    store.prefetch("first_a.png", 1);
+    store.prefetch("shared.png", 1);
+    store.prefetch("shared.png", 2);
+    store.drawingFor(2);
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("drawn_by_second.png"), 0, 0, 10, 10);
+    renderer_->endFrame();
+    pumpAll();
+    for (const char* file : {"first_a.png", "shared.png", "drawn_by_second.png"}) {
+        EXPECT_TRUE(store.isReady(file)) << file;
+    }
+    EXPECT_EQ(store.pageCount(), 1u);
+
+    store.sceneGone(1);
+    EXPECT_FALSE(store.isReady("first_a.png"));
+    EXPECT_TRUE(store.isReady("shared.png"));
+    EXPECT_TRUE(store.isReady("drawn_by_second.png"));
+    store.prefetch("third_a.png", 3);
+    pumpAll();
+    EXPECT_EQ(store.pageCount(), 1u) << "the room the first scene left is used again";
+
+    store.sceneGone(2);
+    store.sceneGone(3);
+    EXPECT_EQ(store.pageCount(), 0u);
+    EXPECT_EQ(store.textureBytes(), 0u);
 }
 
 TEST_F(RenderTest, ADrawWithAStrayIndexIsSkippedAndTheBatchStaysWhole) {

@@ -6,12 +6,15 @@
 // asks for (an accumulator), so a tick does the same work on every machine;
 // every frame then draws once. Drawing never changes game state. With fast
 // forward on, each frame is exactly one tick and nothing waits for the clock.
+// A frame that reaches a picture still loading is not shown; game time waits
+// until it is in, then that frame is drawn again.
 //
 // This header includes no SDL or GL header.
 #pragma once
 
 #include <engine/platform.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +57,12 @@ struct FrameStats {
         std::vector<float> wallSeconds, cpuSeconds;
         int drawCallsMax = 0;
         double residentMbMax = 0;  // sampled every few frames
+        double textureMbMax = 0;   // GL storage of pictures and pages
+        // Frames not shown because a picture was still on its way, and how
+        // long the game waited for them.
+        int waits = 0;
+        double waitSecondsMax = 0, waitSecondsTotal = 0;
+        std::vector<std::string> waitedFor;  // the first few pictures waited for
     };
     std::vector<Scene> scenes;  // in the order they ran
 };
@@ -106,7 +115,8 @@ private:
     void loop(Application& app);
     void handleEvents(Application& app);
     void updateBackground(Application& app);
-    void frame(Application& app);
+    // False when the frame lacked a picture still loading: it is not shown.
+    bool frame(Application& app);
     bool screenshotDue() const;
     void recordFrame(double wallSeconds, double cpuSeconds);
 
@@ -119,6 +129,9 @@ private:
     bool minimised_ = false;
     bool backgroundAsked_ = false;
     bool inBackground_ = false;
+    // The frame lacked pictures: time stands still until they are in.
+    bool waiting_ = false;
+    std::chrono::steady_clock::time_point waitStart_;
     FrameStats stats_;
 };
 

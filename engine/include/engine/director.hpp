@@ -75,6 +75,10 @@ public:
     void popScene();
     // The scene on top of the stack (during a transition, the incoming one).
     Scene* runningScene() const;
+    // During a fade, the scene it fades from (null otherwise).
+    Scene* outgoingScene() const;
+    // The scene draw() shows now: the outgoing one until a fade's midpoint.
+    Scene* drawnScene() const;
     bool isInTransition() const;
     // The transition cover's opacity, 0 (clear) to 1 (opaque); 0 outside a
     // transition.

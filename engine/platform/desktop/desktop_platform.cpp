@@ -9,19 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace engine {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Ticks owed after a long stall are dropped, so the game does not race to catch up.
-constexpr double kMaxCatchUp = 0.25;
 
 void setGlAttributes(const GLContextAttrs& a) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -144,11 +139,20 @@ bool DesktopPlatform::openWindow(const GLContextAttrs& attrs) {
     SDL_GL_MakeCurrent(sdl_->window, sdl_->context);
     const bool fast = config_.fastForward || !config_.screenshot.empty();
     SDL_GL_SetSwapInterval(fast ? 0 : 1);
-    sdl_->renderer = std::make_unique<GlRenderer>();
+    // Pictures decode on threads of their own; a frame that reaches one
+    // still on its way is not shown but drawn again once it is in.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    sdl_->renderer = std::make_unique<GlRenderer>(static_cast<int>(std::min(3u, cores - 1)));
+    sdl_->renderer->textures().setWaitWhenDrawn(false);
     return true;
 }
 
 int DesktopPlatform::run(Application& app) {
+#ifdef __GLIBC__
+    // Pictures pass through buffers of megabytes; each goes back to the
+    // system when freed instead of staying in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (!openWindow(app.glContextAttrs())) {
         return 1;
     }
@@ -171,107 +175,6 @@ int DesktopPlatform::run(Application& app) {
         FrameRecord(stats_).print(stderr, sdl_->renderer->atlasPages());
     }
     return status_;
-}
-
-void DesktopPlatform::loop(Application& app) {
-    Clock::time_point last = Clock::now();
-    double owed = 0;
-    while (!quit_ && !Director::instance().hasEnded()) {
-        handleEvents(app);
-        updateBackground(app);
-        if (quit_) {
-            break;
-        }
-        const bool fast = config_.fastForward || !config_.screenshot.empty();
-        const Clock::time_point now = Clock::now();
-        owed = std::min(owed + std::chrono::duration<double>(now - last).count(), kMaxCatchUp);
-        last = now;
-        if (fast) {
-            owed = kFixedStep;
-        } else if (owed < kFixedStep) {
-            SDL_Delay(static_cast<Uint32>((kFixedStep - owed) * 1000));
-            continue;
-        }
-        // The frame's figures leave out the automation hooks (a bot thinking
-        // is not the game's work).
-        const Clock::time_point work = Clock::now();
-        const double workCpu = threadCpuSeconds();
-        double hookWall = 0, hookCpu = 0;
-        auto hook = [&](const std::function<void()>& fn) {
-            const Clock::time_point t0 = Clock::now();
-            const double c0 = threadCpuSeconds();
-            fn();
-            hookWall += secondsSince(t0);
-            hookCpu += threadCpuSeconds() - c0;
-        };
-        while (owed >= kFixedStep && !quit_ && !Director::instance().hasEnded()) {
-            if (beforeTick_) {
-                hook(beforeTick_);
-                if (quit_) {
-                    break;
-                }
-            }
-            Director::instance().tick(kFixedStep);
-            if (onTick_) {
-                hook(onTick_);
-            }
-            owed -= kFixedStep;
-            updateBackground(app);
-        }
-        frame(app);
-        recordFrame(secondsSince(work) - hookWall, threadCpuSeconds() - workCpu - hookCpu);
-        SDL_GL_SwapWindow(sdl_->window);
-        if (stats_.frames == 1) {
-            stats_.secondsToFirstFrame = secondsSince(sdl_->created);
-        }
-        if (config_.maxSeconds > 0 && Director::instance().time() >= config_.maxSeconds) {
-            break;
-        }
-    }
-}
-
-void DesktopPlatform::recordFrame(double wallSeconds, double cpuSeconds) {
-    sdl_->record.add(Director::instance().runningScene(), wallSeconds, cpuSeconds,
-                     sdl_->renderer->drawCalls());
-}
-
-bool DesktopPlatform::screenshotDue() const {
-    return !config_.screenshot.empty() && config_.screenshotAt &&
-           Director::instance().time() + 1e-9 >= *config_.screenshotAt;
-}
-
-void DesktopPlatform::frame(Application&) {
-    int dw = 0, dh = 0, ww = 0, wh = 0;
-    SDL_GL_GetDrawableSize(sdl_->window, &dw, &dh);
-    SDL_GetWindowSize(sdl_->window, &ww, &wh);
-    Director& director = Director::instance();
-    const Size space =
-        director.view() ? director.view()->visibleSize() : Size(float(ww), float(wh));
-    GlRenderer& r = *sdl_->renderer;
-    // A few milliseconds a frame go to the pictures of a scene that has just
-    // started, so its first frame does not decode them all at once.
-    sdl_->prefetch.watch(director.runningScene());
-    sdl_->prefetch.load(r, std::chrono::milliseconds(6));
-    r.beginFrame(dw, dh, space);
-    director.draw(r);
-    sdl_->overlay.draw(r, static_cast<float>(ww), static_cast<float>(wh));
-    r.endFrame();
-
-    if (screenshotDue()) {
-        pendingShot_ = config_.screenshot;
-    }
-    if (!pendingShot_.empty()) {
-        const bool ok = r.writeScreenshot(pendingShot_);
-        if (!ok) {
-            std::fprintf(stderr, "little-surgeon: cannot write %s\n", pendingShot_.c_str());
-        }
-        const bool finalShot = pendingShot_ == config_.screenshot;
-        pendingShot_.clear();
-        if (finalShot) {
-            status_ = ok ? 0 : 1;
-            quit_ = true;
-        }
-    }
 }
 
 }  // namespace engine

@@ -4,8 +4,8 @@
 
 #include "frame_record.hpp"
 #include "gl_renderer.hpp"
-#include "image_prefetch.hpp"
 #include "overlay.hpp"
+#include "scene_pictures.hpp"
 
 #include <engine/desktop_platform.hpp>
 
@@ -26,7 +26,7 @@ struct DesktopPlatform::Sdl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     Overlay overlay;
-    ImagePrefetch prefetch;
+    ScenePictures pictures;
     FrameRecord record;
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)

@@ -20,6 +20,8 @@ namespace {
 
 // Resident memory is read every this many frames, and on a scene's first.
 constexpr std::uint64_t kSampleEvery = 15;
+// Pictures named in a scene's line among those its frames waited for.
+constexpr std::size_t kNamedWaits = 8;
 
 // A scene is known by the class of its layer, as the game names its screens.
 std::string sceneName(const Scene* scene) {
@@ -76,6 +78,14 @@ Summary summariseAfterFirst(std::vector<float> FrameStats::Scene::*which,
     return summarise(std::move(frames));
 }
 
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) {
+        out += (out.empty() ? "" : " ") + n;
+    }
+    return out;
+}
+
 double peakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -99,7 +109,8 @@ double residentMegabytes() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls) {
+void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls,
+                      std::size_t textureBytes) {
     FrameStats& s = stats_;
     const std::size_t slot = s.frames % FrameStats::kRecent;
     if (s.recentCpuSeconds.size() < FrameStats::kRecent) {
@@ -114,19 +125,40 @@ void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds,
     s.cpuSecondsMax = std::max(s.cpuSecondsMax, wallSeconds);
     s.drawCallsMax = std::max(s.drawCallsMax, drawCalls);
 
-    if (s.scenes.empty() || shown != scene_) {
-        scene_ = shown;
-        s.scenes.push_back({sceneName(shown), {}, {}, 0, 0});
-        sinceSample_ = kSampleEvery;
-    }
-    FrameStats::Scene& scene = s.scenes.back();
+    FrameStats::Scene& scene = sceneFor(shown);
     scene.wallSeconds.push_back(static_cast<float>(wallSeconds));
     scene.cpuSeconds.push_back(static_cast<float>(cpuSeconds));
     scene.drawCallsMax = std::max(scene.drawCallsMax, drawCalls);
+    scene.textureMbMax = std::max(scene.textureMbMax, double(textureBytes) / (1024.0 * 1024.0));
     if (++sinceSample_ >= kSampleEvery) {
         sinceSample_ = 0;
         scene.residentMbMax = std::max(scene.residentMbMax, residentMegabytes());
     }
+}
+
+FrameStats::Scene& FrameRecord::sceneFor(const Scene* shown) {
+    FrameStats& s = stats_;
+    if (s.scenes.empty() || shown != scene_) {
+        scene_ = shown;
+        s.scenes.push_back({});
+        s.scenes.back().name = sceneName(shown);
+        sinceSample_ = kSampleEvery;
+    }
+    return s.scenes.back();
+}
+
+void FrameRecord::addWait(const Scene* shown, double seconds,
+                          const std::vector<std::string>& pictures) {
+    FrameStats::Scene& scene = sceneFor(shown);
+    ++scene.waits;
+    for (const std::string& p : pictures) {
+        if (scene.waitedFor.size() < kNamedWaits &&
+            std::find(scene.waitedFor.begin(), scene.waitedFor.end(), p) == scene.waitedFor.end()) {
+            scene.waitedFor.push_back(p);
+        }
+    }
+    scene.waitSecondsMax = std::max(scene.waitSecondsMax, seconds);
+    scene.waitSecondsTotal += seconds;
 }
 
 void FrameRecord::print(std::FILE* out, std::size_t atlasPages) const {
@@ -165,9 +197,13 @@ void FrameRecord::print(std::FILE* out, std::size_t atlasPages) const {
                      "{\"scene\": \"%s\", \"index\": %zu, \"frames\": %zu, "
                      "\"wall_ms_mean\": %.3f, \"wall_ms_p99\": %.3f, \"wall_ms_max\": %.3f, "
                      "\"thread_ms_mean\": %.3f, \"thread_ms_p99\": %.3f, \"thread_ms_max\": %.3f, "
-                     "\"draw_calls_max\": %d, \"rss_mb_max\": %.1f}\n",
+                     "\"draw_calls_max\": %d, \"rss_mb_max\": %.1f, \"texture_mb_max\": %.1f, "
+                     "\"waits\": %d, \"wait_ms_max\": %.1f, \"wait_ms_total\": %.1f, "
+                     "\"waited_for\": \"%s\"}\n",
                      scene.name.c_str(), i, scene.wallSeconds.size() - (i == 0 ? 1 : 0), w.mean,
-                     w.p99, w.max, c.mean, c.p99, c.max, scene.drawCallsMax, scene.residentMbMax);
+                     w.p99, w.max, c.mean, c.p99, c.max, scene.drawCallsMax, scene.residentMbMax,
+                     scene.textureMbMax, scene.waits, 1000 * scene.waitSecondsMax,
+                     1000 * scene.waitSecondsTotal, joined(scene.waitedFor).c_str());
     }
 }
 

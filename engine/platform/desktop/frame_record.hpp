@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -22,11 +23,15 @@ class FrameRecord {
 public:
     explicit FrameRecord(FrameStats& stats) : stats_(stats) {}
     // One frame drawn while `shown` was the running scene.
-    void add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls);
+    void add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls,
+             std::size_t textureBytes);
+    // The game waited this long for the pictures of a frame not shown.
+    void addWait(const Scene* shown, double seconds, const std::vector<std::string>& pictures);
     // The whole run, then one line per scene in the order they ran.
     void print(std::FILE* out, std::size_t atlasPages) const;
 
 private:
+    FrameStats::Scene& sceneFor(const Scene* shown);
     FrameStats& stats_;
     const Scene* scene_ = nullptr;
     std::uint64_t sinceSample_ = 0;

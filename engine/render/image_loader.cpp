@@ -1,0 +1,158 @@
+#include "image_loader.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+// Workers wait while this much prepared pixels sit untaken, so a game
+// thread busy elsewhere does not see memory pile up.
+constexpr std::size_t kMaxWaitingBytes = std::size_t(32) << 20;
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+ImageLoader::ImageLoader(int threads) {
+    for (int i = 0; i < threads; ++i) {
+        workers_.emplace_back([this] { serve(); });
+    }
+}
+
+ImageLoader::~ImageLoader() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) {
+        t.join();
+    }
+}
+
+ImageLoader::Result ImageLoader::run(const Job& job) {
+    Result r{job.file, {}, job.scaleX, job.scaleY, {}};
+    std::optional<Image> image;
+    const auto bytes = job.path ? readFile(*job.path) : std::nullopt;
+    if (!bytes) {
+        r.problem = "image '" + job.file + "' not found; drawing a checkerboard";
+    } else {
+        std::string why;
+        image = decodeImage(*bytes, &why);
+        if (!image) {
+            r.problem = "image '" + job.file + "' is refused (" + why + "); drawing a checkerboard";
+        }
+    }
+    r.image = prepareImage(image ? std::move(*image) : placeholderImage(), job.trim, job.scaleX,
+                           job.scaleY);
+    return r;
+}
+
+bool ImageLoader::queuedOrBusy(const std::string& file) const {
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [&](const Job& j) { return j.file == file; }) ||
+           std::find(busy_.begin(), busy_.end(), file) != busy_.end() ||
+           std::any_of(results_.begin(), results_.end(),
+                       [&](const Result& r) { return r.file == file; });
+}
+
+void ImageLoader::request(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (queuedOrBusy(job.file)) {
+            return;
+        }
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void ImageLoader::serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] {
+            return stopping_ || (!queue_.empty() && resultBytes_ < kMaxWaitingBytes);
+        });
+        if (stopping_) {
+            return;
+        }
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        busy_.push_back(job.file);
+        lock.unlock();
+        Result r = run(job);
+        lock.lock();
+        busy_.erase(std::find(busy_.begin(), busy_.end(), job.file));
+        resultBytes_ += r.image.rgba.size();
+        results_.push_back(std::move(r));
+        done_.notify_all();
+    }
+}
+
+std::vector<ImageLoader::Result> ImageLoader::finished() {
+    std::vector<Result> out;
+    {
+        std::lock_guard lock(mutex_);
+        out.swap(results_);
+        resultBytes_ = 0;
+    }
+    wake_.notify_all();
+    return out;
+}
+
+ImageLoader::Result ImageLoader::waitFor(const Job& job) {
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const auto done = std::find_if(results_.begin(), results_.end(),
+                                           [&](const Result& r) { return r.file == job.file; });
+            if (done != results_.end()) {
+                Result r = std::move(*done);
+                results_.erase(done);
+                resultBytes_ -= std::min(resultBytes_, r.image.rgba.size());
+                return r;
+            }
+            if (std::find(busy_.begin(), busy_.end(), job.file) == busy_.end()) {
+                break;
+            }
+            done_.wait(lock);
+        }
+        std::erase_if(queue_, [&](const Job& j) { return j.file == job.file; });
+    }
+    return run(job);
+}
+
+void ImageLoader::work(std::chrono::microseconds budget) {
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) {
+                return;
+            }
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Result r = run(job);
+        std::lock_guard lock(mutex_);
+        resultBytes_ += r.image.rgba.size();
+        results_.push_back(std::move(r));
+    } while (std::chrono::steady_clock::now() - start < budget);
+}
+
+bool ImageLoader::idle() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty() && busy_.empty() && results_.empty();
+}
+
+}  // namespace engine

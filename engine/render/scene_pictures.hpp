@@ -1,0 +1,33 @@
+// Which pictures the living scenes show: a scene's pictures start loading
+// the frame it arrives (what its tree names then; what it draws later joins
+// them), stay while it lives, under a pushed scene too, and go the frame
+// after it is released. The platform calls update() once a frame, before
+// drawing, on the game thread.
+#pragma once
+
+#include "texture_store.hpp"
+
+#include <unordered_map>
+
+namespace engine {
+
+class Node;
+class Scene;
+
+class ScenePictures {
+public:
+    void update(TextureStore& store);
+    // Scenes alive and known now.
+    std::size_t scenes() const { return keys_.size(); }
+
+private:
+    void collect(const Node& node, TextureStore::SceneKey key, TextureStore& store);
+
+    // A scene freed and another made at the same address within one frame
+    // would pass for the first: the new one then loads its pictures as it
+    // draws them, and the old one's stay until it goes.
+    std::unordered_map<const Scene*, TextureStore::SceneKey> keys_;
+    TextureStore::SceneKey nextKey_ = 1;
+};
+
+}  // namespace engine

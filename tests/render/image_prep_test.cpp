@@ -1,0 +1,141 @@
+// A picture made ready for a texture: clear borders cut off, scaled down to
+// the size it is drawn at, edge pixels repeated round it; and the pictures
+// decoded away from the game thread arrive once each, problems included.
+#include "image_prep.hpp"
+
+#include "image_loader.hpp"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace {
+
+using engine::Image;
+using engine::ImageLoader;
+using engine::PreparedImage;
+
+Image clearImage(int w, int h) {
+    return Image{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 0)};
+}
+
+void paint(Image& image, int x0, int y0, int w, int h, std::array<std::uint8_t, 4> rgba) {
+    for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) {
+            std::copy(rgba.begin(), rgba.end(),
+                      &image.rgba[(std::size_t(y) * image.width + x) * 4]);
+        }
+    }
+}
+
+std::array<int, 4> pixel(const PreparedImage& p, int x, int y) {
+    const std::uint8_t* q = &p.rgba[(std::size_t(y) * p.paddedWidth() + x) * 4];
+    return {q[0], q[1], q[2], q[3]};
+}
+
+TEST(ImagePrep, KeepsTheOpaquePartWithAClearRimScaledAndPadded) {
+    Image image = clearImage(16, 16);
+    paint(image, 6, 6, 4, 4, {255, 0, 0, 255});
+    struct Case {
+        const char* name;
+        bool trim;
+        float sx, sy;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"trimmed, full size", true, 1, 1, 6, 6},
+        {"trimmed, half size", true, 0.5f, 0.5f, 3, 3},
+        {"trimmed, squeezed across", true, 0.5f, 1, 3, 6},
+        {"whole, half size", false, 0.5f, 0.5f, 8, 8},
+        {"scales above 1 count as 1", true, 3, 3, 6, 6},
+    };
+    for (const Case& c : cases) {
+        const PreparedImage p = engine::prepareImage(image, c.trim, c.sx, c.sy);
+        EXPECT_EQ(p.fullWidth, 16) << c.name;
+        EXPECT_EQ(p.width, c.width) << c.name;
+        EXPECT_EQ(p.height, c.height) << c.name;
+        EXPECT_EQ(p.rgba.size(), std::size_t(p.paddedWidth()) * p.paddedHeight() * 4) << c.name;
+        if (c.trim) {
+            EXPECT_EQ(p.kept.x0, 5) << c.name;
+            EXPECT_EQ(p.kept.x1, 11) << c.name;
+        }
+        // The pad repeats the edge: the corner of the pad is the first pixel.
+        EXPECT_EQ(pixel(p, 0, 0), pixel(p, 1, 1)) << c.name;
+        EXPECT_EQ(pixel(p, p.paddedWidth() - 1, p.paddedHeight() - 1),
+                  pixel(p, p.paddedWidth() - 2, p.paddedHeight() - 2))
+            << c.name;
+    }
+    // At full size the red square sits one pixel in from the kept part's rim.
+    const PreparedImage full = engine::prepareImage(image, true, 1, 1);
+    EXPECT_EQ(pixel(full, 1, 1)[3], 0) << "the clear rim";
+    EXPECT_EQ(pixel(full, 2, 2), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+// Clear pixels lend no colour: half a red pixel and half a clear black one
+// make a half-clear red, not a dark red.
+TEST(ImagePrep, ScalingDownWeighsColourByAlpha) {
+    Image image = clearImage(2, 1);
+    paint(image, 0, 0, 1, 1, {255, 0, 0, 255});
+    const Image one = engine::scaledDown(image, 1, 1);
+    EXPECT_EQ(one.rgba, (std::vector<std::uint8_t>{255, 0, 0, 128}));
+
+    // Three pixels into two: each new pixel covers one and a half old ones.
+    Image row = clearImage(3, 1);
+    paint(row, 0, 0, 1, 1, {0, 0, 0, 255});
+    paint(row, 1, 0, 1, 1, {90, 90, 90, 255});
+    paint(row, 2, 0, 1, 1, {180, 180, 180, 255});
+    const Image two = engine::scaledDown(row, 2, 1);
+    EXPECT_EQ(two.rgba[0], 30);   // (0 + 0.5 * 90) / 1.5
+    EXPECT_EQ(two.rgba[4], 150);  // (0.5 * 90 + 180) / 1.5
+}
+
+TEST(ImageLoader, EveryPictureArrivesOnceWithProblemsSaid) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "image_loader";
+    std::filesystem::create_directories(dir);
+    Image picture = clearImage(64, 48);
+    paint(picture, 8, 8, 20, 20, {0, 255, 0, 255});
+    ASSERT_TRUE(engine::writePng((dir / "good.png").string(), picture));
+    std::ofstream(dir / "broken.png") << "not a png";
+
+    ImageLoader loader(3);
+    std::set<std::string> asked;
+    for (int i = 0; i < 30; ++i) {
+        const std::string file = "good" + std::to_string(i % 10) + ".png";
+        loader.request({file, dir / "good.png", true, 1, 1});  // ten names, each asked three times
+        asked.insert(file);
+    }
+    loader.request({"broken.png", dir / "broken.png", true, 1, 1});
+    loader.request({"missing.png", std::nullopt, true, 1, 1});
+    // One asked for at once comes at once, whether queued, under way or done.
+    const auto now = loader.waitFor({"good3.png", dir / "good.png", true, 0.5f, 0.5f});
+    EXPECT_EQ(now.file, "good3.png");
+    EXPECT_TRUE(now.problem.empty());
+
+    std::multiset<std::string> got{now.file};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!loader.idle() && std::chrono::steady_clock::now() < deadline) {
+        for (auto& r : loader.finished()) {
+            got.insert(r.file);
+            if (r.file == "broken.png" || r.file == "missing.png") {
+                EXPECT_NE(r.problem.find(r.file), std::string::npos) << r.problem;
+                EXPECT_EQ(r.image.fullWidth, 64) << "the checkerboard stands in";
+            } else {
+                EXPECT_TRUE(r.problem.empty()) << r.problem;
+                EXPECT_EQ(r.image.width, 22);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& r : loader.finished()) {
+        got.insert(r.file);
+    }
+    asked.insert("broken.png");
+    asked.insert("missing.png");
+    EXPECT_EQ(got, std::multiset<std::string>(asked.begin(), asked.end()));
+}
+
+}  // namespace
