@@ -41,6 +41,16 @@ ImageLoader::~ImageLoader() {
 
 ImageLoader::Result ImageLoader::run(const Job& job) {
     Result r{job.file, {}, job.scaleX, job.scaleY, {}};
+    if (job.cut) {
+        const TrimmedPicture& t = job.cut->picture;
+        const auto bytes = readFile(job.cut->file);
+        auto part = bytes ? decodeImage(*bytes) : std::nullopt;
+        if (part && part->width == t.kept.width() && part->height == t.kept.height()) {
+            r.image = prepareKept(std::move(*part), t.kept, t.fullWidth, t.fullHeight, job.scaleX,
+                                  job.scaleY);
+            return r;
+        }
+    }
     std::optional<Image> image;
     const auto bytes = job.path ? readFile(*job.path) : std::nullopt;
     if (!bytes) {

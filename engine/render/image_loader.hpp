@@ -6,6 +6,7 @@
 #pragma once
 
 #include "image_prep.hpp"
+#include "trimmed_pictures.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,8 @@ public:
     struct Job {
         std::string file;
         std::optional<std::filesystem::path> path;  // none: the file was not found
+        // Its kept part cut at build time, read instead of the whole when it reads.
+        std::optional<TrimmedPictures::Found> cut;
         bool trim = true;
         float scaleX = 1, scaleY = 1;
     };

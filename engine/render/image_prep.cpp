@@ -5,9 +5,7 @@
 
 namespace engine {
 
-namespace {
-
-Image crop(const Image& image, const KeptPart& k) {
+Image cropped(const Image& image, const KeptPart& k) {
     Image out{k.width(), k.height(), {}};
     out.rgba.resize(std::size_t(out.width) * out.height * 4);
     for (int y = 0; y < out.height; ++y) {
@@ -16,6 +14,8 @@ Image crop(const Image& image, const KeptPart& k) {
     }
     return out;
 }
+
+namespace {
 
 // The image with its edge pixels repeated kPad times all round.
 std::vector<std::uint8_t> padded(const Image& image) {
@@ -144,21 +144,28 @@ Image scaledDown(Image image, int width, int height) {
 }
 
 PreparedImage prepareImage(Image image, bool trim, float scaleX, float scaleY) {
-    PreparedImage out;
-    out.fullWidth = image.width;
-    out.fullHeight = image.height;
-    out.kept = trim ? keptPart(image) : KeptPart{0, 0, image.width, image.height};
-    if (out.kept.width() != image.width || out.kept.height() != image.height) {
-        image = crop(image, out.kept);
+    const int fullWidth = image.width, fullHeight = image.height;
+    const KeptPart kept = trim ? keptPart(image) : KeptPart{0, 0, image.width, image.height};
+    if (kept.width() != image.width || kept.height() != image.height) {
+        image = cropped(image, kept);
     }
+    return prepareKept(std::move(image), kept, fullWidth, fullHeight, scaleX, scaleY);
+}
+
+PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
+                          float scaleY) {
+    PreparedImage out;
+    out.fullWidth = fullWidth;
+    out.fullHeight = fullHeight;
+    out.kept = kept;
     auto size = [](int n, float scale) {
         return std::max(1, static_cast<int>(std::ceil(double(n) * std::clamp(scale, 0.0f, 1.0f))));
     };
-    const int w = size(image.width, scaleX), h = size(image.height, scaleY);
-    image = scaledDown(std::move(image), w, h);
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba = padded(image);
+    const int w = size(part.width, scaleX), h = size(part.height, scaleY);
+    part = scaledDown(std::move(part), w, h);
+    out.width = part.width;
+    out.height = part.height;
+    out.rgba = padded(part);
     return out;
 }
 

@@ -17,6 +17,8 @@ struct KeptPart {
     int height() const { return y1 - y0; }
 };
 KeptPart keptPart(const Image& image);
+// That part as a picture of its own.
+Image cropped(const Image& image, const KeptPart& part);
 
 // Pixels ready for a texture: what was kept of the picture, scaled by at
 // most 1 on each axis, with kPad edge pixels repeated on every side.
@@ -33,6 +35,9 @@ struct PreparedImage {
 // trim: cut the clear borders off (false keeps the whole picture). Scales
 // above 1 are taken as 1.
 PreparedImage prepareImage(Image image, bool trim, float scaleX, float scaleY);
+// The same from a part already cut out of a fullWidth x fullHeight picture.
+PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
+                          float scaleY);
 
 // The picture scaled to width x height by averaging the pixels each new
 // pixel covers, weighted by their alpha so clear pixels lend no colour.

@@ -1,11 +1,13 @@
 #include "scene_pictures.hpp"
 
+#include <engine/assets.hpp>
 #include <engine/director.hpp>
 #include <engine/layer.hpp>
 #include <engine/progress_timer.hpp>
 #include <engine/sprite.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace engine {
@@ -40,17 +42,59 @@ void ScenePictures::update(TextureStore& store) {
 }
 
 void ScenePictures::collect(const Node& node, TextureStore::SceneKey key, TextureStore& store) {
-    if (const auto* sprite = dynamic_cast<const Sprite*>(&node);
-        sprite && !sprite->imageFile().empty()) {
-        store.prefetch(sprite->imageFile(), key);
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&node)) {
+        prefetch(sprite->imageFile(), key, store);
     }
-    if (const auto* bar = dynamic_cast<const ProgressTimer*>(&node);
-        bar && bar->sprite() && !bar->sprite()->imageFile().empty()) {
-        store.prefetch(bar->sprite()->imageFile(), key);
+    if (const auto* bar = dynamic_cast<const ProgressTimer*>(&node); bar && bar->sprite()) {
+        prefetch(bar->sprite()->imageFile(), key, store);
     }
     for (const Node* child : node.children()) {
         collect(*child, key, store);
     }
+}
+
+void ScenePictures::prefetch(const std::string& file, TextureStore::SceneKey key,
+                             TextureStore& store) {
+    if (file.empty()) {
+        return;
+    }
+    store.prefetch(file, key);
+    for (const std::string& sibling : family(file)) {
+        store.prefetch(sibling, key);
+    }
+}
+
+namespace {
+
+// "...Lip4.png" -> "...Lip.png"; "" for a name without a closing number.
+std::string familyName(const std::string& file) {
+    const auto dot = file.rfind('.');
+    if (dot == std::string::npos || dot == 0 ||
+        !std::isdigit(static_cast<unsigned char>(file[dot - 1]))) {
+        return "";
+    }
+    auto start = dot;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(file[start - 1]))) {
+        --start;
+    }
+    return file.substr(0, start) + file.substr(dot);
+}
+
+}  // namespace
+
+const std::vector<std::string>& ScenePictures::family(const std::string& file) {
+    if (!familiesRead_) {
+        familiesRead_ = true;
+        for (const std::string& name : Assets::instance().cataloguedNames()) {
+            if (const std::string f = familyName(name); !f.empty()) {
+                families_[f].push_back(name);
+            }
+        }
+    }
+    static const std::vector<std::string> none;
+    const std::string f = familyName(file);
+    const auto it = f.empty() ? families_.end() : families_.find(f);
+    return it == families_.end() ? none : it->second;
 }
 
 }  // namespace engine

@@ -3,11 +3,17 @@
 // them), stay while it lives, under a pushed scene too, and go the frame
 // after it is released. The platform calls update() once a frame, before
 // drawing, on the game thread.
+//
+// Frames and variants of a picture are numbered at the end of its name
+// ("...InjectionAn2.png", "...Lip4.png"): when a scene shows one of them,
+// the others of the catalog may follow at any moment, so they load with it.
 #pragma once
 
 #include "texture_store.hpp"
 
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -22,12 +28,17 @@ public:
 
 private:
     void collect(const Node& node, TextureStore::SceneKey key, TextureStore& store);
+    void prefetch(const std::string& file, TextureStore::SceneKey key, TextureStore& store);
+    const std::vector<std::string>& family(const std::string& file);
 
     // A scene freed and another made at the same address within one frame
     // would pass for the first: the new one then loads its pictures as it
     // draws them, and the old one's stay until it goes.
     std::unordered_map<const Scene*, TextureStore::SceneKey> keys_;
     TextureStore::SceneKey nextKey_ = 1;
+    // Catalogued pictures by name less its closing number, read once.
+    std::unordered_map<std::string, std::vector<std::string>> families_;
+    bool familiesRead_ = false;
 };
 
 }  // namespace engine

@@ -14,6 +14,10 @@ constexpr int kPad = PreparedImage::kPad;
 // Small pages waste little room when half full; pictures larger than a page
 // get a texture of their own.
 constexpr int kPageSide = 1024;
+// Pictures of at most this many pixels are loaded on the spot when a frame
+// reaches them, up to this many in a frame (a millisecond or two of decoding).
+constexpr double kCheapPixels = 256 * 256;
+constexpr double kCheapPixelsPerFrame = 3 * 256 * 256;
 
 GLuint newTexture(int width, int height, const std::uint8_t* rgba) {
     GLuint name = 0;
@@ -68,8 +72,12 @@ TextureStore::~TextureStore() {
 
 // --- pictures named by file ---------------------------------------------------------
 
-ImageLoader::Job TextureStore::job(const std::string& file, bool trim) const {
-    return {file, Assets::instance().find(file), trim, scaleX_, scaleY_};
+ImageLoader::Job TextureStore::job(const std::string& file, bool trim) {
+    ImageLoader::Job j{file, Assets::instance().find(file), std::nullopt, trim, scaleX_, scaleY_};
+    if (j.path && trim) {
+        j.cut = cut_.find(*j.path);
+    }
+    return j;
 }
 
 TextureId TextureStore::entryFor(const std::string& file) {
@@ -95,7 +103,7 @@ TextureId TextureStore::image(const std::string& file) {
     if (entry.state == State::Ready) {
         return id;
     }
-    if (!waitWhenDrawn_) {
+    if (!waitWhenDrawn_ && !cheapNow(file)) {
         if (entry.state == State::Loading) {
             loader_.request(job(file, true));
         }
@@ -104,6 +112,18 @@ TextureId TextureStore::image(const std::string& file) {
     }
     readyNow(id, entry);
     return id;
+}
+
+// A small picture costs less loaded on the spot than a frame held back for
+// it, as long as the frame has not spent its share on others already.
+bool TextureStore::cheapNow(const std::string& file) {
+    const Size s = Assets::instance().imageSize(file);
+    const double area = double(s.width) * double(s.height);
+    if (area > kCheapPixels || area > cheapLeft_) {
+        return false;
+    }
+    cheapLeft_ -= area;
+    return true;
 }
 
 void TextureStore::prefetch(const std::string& file, SceneKey scene) {
@@ -136,6 +156,11 @@ void TextureStore::sceneGone(SceneKey scene) {
 bool TextureStore::isReady(const std::string& file) const {
     const auto it = byFile_.find(file);
     return it != byFile_.end() && entries_.at(it->second).state == State::Ready;
+}
+
+void TextureStore::beginFrame() {
+    missed_.clear();
+    cheapLeft_ = kCheapPixelsPerFrame;
 }
 
 bool TextureStore::waitingForMissed() const {

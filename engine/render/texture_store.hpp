@@ -6,9 +6,10 @@
 //
 // A picture stays while a scene that showed it (or is about to) lives, and
 // goes at once with the last of them; a picture drawn outside any scene goes
-// once it has not been drawn for a while. A picture drawn before it is ready is either loaded on
-// the spot (the default) or left out of the frame and reported, so that the
-// platform can show the frame again once it is ready.
+// once it has not been drawn for a while. A picture drawn before it is
+// ready is either loaded on the spot (the default) or, unless it is small,
+// left out of the frame and reported, so that the platform can show the
+// frame again once it is ready.
 //
 // Textures made from pixels (glyph atlases, particle images) keep their own
 // GL texture until their owner releases them.
@@ -87,7 +88,7 @@ public:
     void pump(std::size_t bytes);
     // Since beginFrame, a picture was left out because it was not ready; and
     // whether any of those is still on its way.
-    void beginFrame() { missed_.clear(); }
+    void beginFrame();
     bool missedThisFrame() const { return !missed_.empty(); }
     const std::vector<std::string>& missed() const { return missed_; }
     bool waitingForMissed() const;
@@ -126,8 +127,9 @@ private:
         AtlasPage room;
         int images = 0;
     };
-    ImageLoader::Job job(const std::string& file, bool trim) const;
+    ImageLoader::Job job(const std::string& file, bool trim);
     TextureId entryFor(const std::string& file);
+    bool cheapNow(const std::string& file);
     void accept(Entry& entry, ImageLoader::Result result);
     void findRoom(Entry& entry);
     void upload(Entry& entry, int rows);
@@ -137,6 +139,7 @@ private:
     void forget();
 
     ImageLoader loader_;
+    TrimmedPictures cut_;
     std::unordered_map<TextureId, Entry> entries_;
     std::unordered_map<std::string, TextureId> byFile_;
     std::unordered_map<int, Page> pages_;
@@ -150,6 +153,7 @@ private:
     SceneKey drawing_ = 0;
     bool waitWhenDrawn_ = true;
     std::vector<std::string> missed_;
+    double cheapLeft_ = 0;  // pixels this frame may still load on the spot
 };
 
 }  // namespace engine

@@ -1,17 +1,24 @@
 // The desktop platform run on SDL's offscreen driver, fed with the SDL events
 // a player's mouse, keyboard and window manager would send: what the game
 // receives, and when it is sent to the background and back.
+#include "image.hpp"
+
 #include <engine/application.hpp>
+#include <engine/assets.hpp>
 #include <engine/desktop_platform.hpp>
 #include <engine/director.hpp>
 #include <engine/input.hpp>
 #include <engine/layer.hpp>
 #include <engine/log.hpp>
+#include <engine/sprite.hpp>
 
 #include <SDL.h>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -201,6 +208,47 @@ TEST_F(DesktopPlatformTest, MinimisingSendsTheAppToTheBackgroundAndResizingResiz
     EXPECT_EQ(app_.backgrounds, 1);
     EXPECT_EQ(app_.foregrounds, 1);
     EXPECT_EQ(Director::instance().view()->frameSize(), engine::Size(1080, 1920));
+}
+
+// A scene that comes without a fade with a picture still decoding is not
+// shown before the picture is in: that frame waits, then shows it.
+TEST_F(DesktopPlatformTest, AFrameWaitsForAPictureStillLoadingThenShowsIt) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "desktop_wait";
+    std::filesystem::create_directories(dir);
+    constexpr int kSide = 2048;  // tens of milliseconds to decode
+    engine::Image red{kSide, kSide, std::vector<std::uint8_t>(std::size_t(kSide) * kSide * 4)};
+    for (std::size_t i = 0; i < red.rgba.size(); i += 4) {
+        red.rgba[i] = 255;
+        red.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(engine::writePng((dir / "slow_picture.png").string(), red));
+    engine::Assets::instance().reset();
+    engine::Assets::instance().setArtFolder(dir);
+    const auto shot = dir / "shot.png";
+    std::filesystem::remove(shot);
+    engine::FrameStats stats;
+    run({{3,
+          [&](engine::DesktopPlatform& p) {
+              auto scene = engine::Scene::create();
+              auto* sprite = scene->addChild(engine::Sprite::create("slow_picture.png"));
+              sprite->setPosition(384, 512);
+              sprite->setScale(768.0f / kSide, 1024.0f / kSide);
+              Director::instance().replaceScene(std::move(scene));
+              p.requestScreenshot(shot.string());
+          }},
+         {6, [&](engine::DesktopPlatform& p) { stats = p.stats(); }}},
+        6);
+    engine::Assets::instance().reset();
+    ASSERT_FALSE(stats.scenes.empty());
+    EXPECT_EQ(stats.scenes.back().waits, 1) << "the frame that first drew the picture waited";
+    std::ifstream in(shot, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const auto image = engine::decodeImage(bytes);
+    ASSERT_TRUE(image) << "no screenshot";
+    const std::uint8_t* middle =
+        &image->rgba[(std::size_t(image->height / 2) * image->width + image->width / 2) * 4];
+    EXPECT_GT(middle[0], 240) << "the first frame shown has the picture";
+    EXPECT_LT(middle[1], 15);
 }
 
 }  // namespace

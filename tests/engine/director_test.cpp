@@ -339,11 +339,15 @@ INSTANTIATE_TEST_SUITE_P(Order, StartedDuringTick, ::testing::Bool());
 
 namespace {
 
-// A content node: counts the per-frame updates it gets.
+// A content node: counts the per-frame updates it gets, where the count
+// outlives the node.
 class Updated : public Node {
 public:
-    void update(float) override { ++updates; }
-    int updates = 0;
+    explicit Updated(int& updates) : updates_(updates) {}
+    void update(float) override { ++updates_; }
+
+private:
+    int& updates_;
 };
 
 // The director keeps its lists of what to tick from one tick to the next;
@@ -353,9 +357,10 @@ TEST(DirectorTicking, ChangesBetweenTicksReachTheNextTick) {
     Harness h;
     Scene* scene = h.showScene(Scene::create());
     Node* idle = scene->addChild(Node::create());
-    auto* content = scene->addChild(std::make_unique<Updated>());
+    int contentUpdates = 0, lateUpdates = 0;
+    auto* content = scene->addChild(std::make_unique<Updated>(contentUpdates));
     h.step(2);
-    EXPECT_EQ(content->updates, 2);
+    EXPECT_EQ(contentUpdates, 2);
 
     idle->run(moveBy(kFixedStep, {5, 0}));
     h.step();
@@ -365,14 +370,14 @@ TEST(DirectorTicking, ChangesBetweenTicksReachTheNextTick) {
     h.step();
     EXPECT_TRUE(called) << "a node's first schedule";
 
-    auto* late = idle->addChild(std::make_unique<Updated>());
+    idle->addChild(std::make_unique<Updated>(lateUpdates));
     h.step();
-    EXPECT_EQ(late->updates, 1) << "a content node added to the tree";
+    EXPECT_EQ(lateUpdates, 1) << "a content node added to the tree";
 
     content->removeFromParent();
     h.step(2);
-    EXPECT_EQ(late->updates, 3);
-    EXPECT_EQ(content->updates, 5) << "updated until it left";
+    EXPECT_EQ(lateUpdates, 3);
+    EXPECT_EQ(contentUpdates, 5) << "updated until it left";
 }
 
 // Nodes tick in draw order; a new z-order changes the order from the next tick.

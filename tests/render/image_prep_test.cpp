@@ -105,13 +105,14 @@ TEST(ImageLoader, EveryPictureArrivesOnceWithProblemsSaid) {
     std::set<std::string> asked;
     for (int i = 0; i < 30; ++i) {
         const std::string file = "good" + std::to_string(i % 10) + ".png";
-        loader.request({file, dir / "good.png", true, 1, 1});  // ten names, each asked three times
+        loader.request(
+            {file, dir / "good.png", {}, true, 1, 1});  // ten names, each asked three times
         asked.insert(file);
     }
-    loader.request({"broken.png", dir / "broken.png", true, 1, 1});
-    loader.request({"missing.png", std::nullopt, true, 1, 1});
+    loader.request({"broken.png", dir / "broken.png", {}, true, 1, 1});
+    loader.request({"missing.png", std::nullopt, {}, true, 1, 1});
     // One asked for at once comes at once, whether queued, under way or done.
-    const auto now = loader.waitFor({"good3.png", dir / "good.png", true, 0.5f, 0.5f});
+    const auto now = loader.waitFor({"good3.png", dir / "good.png", {}, true, 0.5f, 0.5f});
     EXPECT_EQ(now.file, "good3.png");
     EXPECT_TRUE(now.problem.empty());
 
@@ -136,6 +137,53 @@ TEST(ImageLoader, EveryPictureArrivesOnceWithProblemsSaid) {
     asked.insert("broken.png");
     asked.insert("missing.png");
     EXPECT_EQ(got, std::multiset<std::string>(asked.begin(), asked.end()));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture whose clear borders were cut at build time reads exactly as the
+// whole picture would; once the picture changes, the cut part is not used.
+TEST(TrimmedPictures, TheCutPartReadsAsTheWholeUntilThePictureChanges) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "trimmed_pictures";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / engine::kTrimmedFolder);
+    Image picture = clearImage(64, 48);
+    paint(picture, 10, 5, 30, 20, {0, 0, 255, 255});
+    paint(picture, 12, 7, 4, 4, {255, 255, 0, 128});
+    const auto file = dir / "pic.png";
+    ASSERT_TRUE(engine::writePng(file.string(), picture));
+
+    engine::TrimmedPicture t;
+    t.name = "pic.png";
+    t.fullWidth = 64;
+    t.fullHeight = 48;
+    t.kept = engine::keptPart(picture);
+    t.sourceBytes = std::filesystem::file_size(file);
+    t.sourceTime = engine::fileTime(file);
+    const auto cutDir = dir / engine::kTrimmedFolder;
+    ASSERT_TRUE(engine::writePng((cutDir / "pic.png").string(), engine::cropped(picture, t.kept)));
+    ASSERT_TRUE(engine::writeTrimIndex(cutDir / engine::kTrimIndex, {t}));
+    std::ofstream(cutDir / engine::kTrimIndex, std::ios::app) << "7 7 a line that does not read\n";
+    ASSERT_EQ(engine::readTrimIndex(cutDir / engine::kTrimIndex).size(), 1u);
+
+    engine::TrimmedPictures cut;
+    const auto found = cut.find(file);
+    ASSERT_TRUE(found);
+    for (float scale : {1.0f, 0.6f}) {
+        const auto whole = ImageLoader::run({"pic.png", file, {}, true, scale, scale});
+        const auto fromCut = ImageLoader::run({"pic.png", file, found, true, scale, scale});
+        EXPECT_EQ(fromCut.image.kept.x0, whole.image.kept.x0);
+        EXPECT_EQ(fromCut.image.kept.y1, whole.image.kept.y1);
+        EXPECT_EQ(fromCut.image.fullWidth, 64);
+        EXPECT_EQ(fromCut.image.width, whole.image.width);
+        EXPECT_EQ(fromCut.image.rgba, whole.image.rgba) << "at scale " << scale;
+    }
+
+    paint(picture, 0, 0, 64, 48, {0, 255, 0, 255});
+    ASSERT_TRUE(engine::writePng(file.string(), picture));
+    EXPECT_FALSE(engine::TrimmedPictures().find(file)) << "the picture changed after the cut";
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // and what a missing picture looks like.
 #include "gl_renderer.hpp"
 #include "image.hpp"
+#include "scene_pictures.hpp"
 #include "texture_store.hpp"
 
 #include <engine/assets.hpp>
+#include <engine/director.hpp>
+#include <engine/layer.hpp>
 #include <engine/log.hpp>
+#include <engine/sprite.hpp>
 
 #include <SDL.h>
 #include <array>
@@ -223,8 +227,17 @@ TEST_F(RenderTest, APictureWithClearBordersDrawsAtItsOwnPlaceAndSize) {
 }
 
 // A picture drawn before it is in is left out of the frame, and said so;
-// once in, the same draw shows it.
+// once in, the same draw shows it. (Small pictures are loaded on the spot.)
 TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_late";
+    std::filesystem::create_directories(dir);
+    engine::Image green{512, 512, std::vector<std::uint8_t>(512 * 512 * 4, 0)};
+    for (std::size_t i = 0; i < green.rgba.size(); i += 4) {
+        green.rgba[i + 1] = 255;
+        green.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(engine::writePng((dir / "late_picture.png").string(), green));
+    engine::Assets::instance().setArtFolder(dir);
     engine::TextureStore& store = renderer_->textures();
     store.setWaitWhenDrawn(false);
     renderer_->beginFrame(kSide, kSide, kDesign);
@@ -241,6 +254,12 @@ TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
     quad(renderer_->imageTexture("late_picture.png"), 0, 0, 768, 1024);
     image = finish();
     EXPECT_FALSE(store.missedThisFrame());
+    expectPixel(at(image, 1, 1), {0, 255, 0}, "the picture");
+
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("small_and_missing.png"), 0, 0, 768, 1024);
+    image = finish();
+    EXPECT_FALSE(store.missedThisFrame()) << "a small picture is loaded on the spot";
     expectPixel(at(image, 1, 1), {255, 0, 255}, "the checker of the missing picture");
 }
 
@@ -316,6 +335,50 @@ TEST_F(RenderTest, AMissingOrBrokenImageDrawsTheCheckerboardWithOneWarningEach) 
         expectPixel(at(image, 1, 1), {255, 0, 255}, file);
         expectPixel(at(image, 5, 1), {255, 255, 255}, file);
     }
+}
+
+// A scene's pictures load when it arrives, with the other frames of any
+// numbered one, and go the frame after the director lets the scene go.
+TEST_F(RenderTest, ScenePicturesComeWithTheirSceneAndGoWithIt) {
+    auto& assets = engine::Assets::instance();
+    assets.reset();
+    assets.setupDefaults();
+    auto& director = engine::Director::instance();
+    director.reset();
+    engine::TextureStore& store = renderer_->textures();
+    engine::ScenePictures pictures;
+    auto pumpAll = [&] {
+        for (int i = 0; i < 200; ++i) {
+            store.pump(1 << 20);
+        }
+    };
+
+    auto first = engine::Scene::create();
+    first->addChild(engine::Sprite::create("ZEL_110620_S1ZInjectionAn1.png"));
+    first->addChild(engine::Sprite::create("UI_Home.png"));
+    director.runWithScene(std::move(first));
+    pictures.update(store);
+    pumpAll();
+    for (const char* file :
+         {"ZEL_110620_S1ZInjectionAn1.png", "ZEL_110620_S1ZInjectionAn4.png", "UI_Home.png"}) {
+        EXPECT_TRUE(store.isReady(file)) << file;
+    }
+
+    auto second = engine::Scene::create();
+    second->addChild(engine::Sprite::create("UI_Home.png"));
+    director.replaceScene(std::move(second), engine::Fade{0.5});
+    pictures.update(store);
+    EXPECT_EQ(pictures.scenes(), 2u) << "the outgoing scene lives on through the fade";
+    EXPECT_TRUE(store.isReady("ZEL_110620_S1ZInjectionAn4.png"));
+    for (int tick = 0; tick < 31; ++tick) {
+        director.tick(1.0 / 60);
+    }
+    pictures.update(store);
+    EXPECT_EQ(pictures.scenes(), 1u);
+    EXPECT_FALSE(store.isReady("ZEL_110620_S1ZInjectionAn4.png"));
+    EXPECT_TRUE(store.isReady("UI_Home.png")) << "the new scene shows it too";
+    director.reset();
+    assets.reset();
 }
 
 }  // namespace
