@@ -10,7 +10,7 @@ namespace {
 
 // Workers wait while this much prepared pixels sit untaken, so a game
 // thread busy elsewhere does not see memory pile up.
-constexpr std::size_t kMaxWaitingBytes = std::size_t(32) << 20;
+constexpr std::size_t kMaxWaitingBytes = std::size_t(4) << 20;
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

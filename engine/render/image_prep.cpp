@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -54,6 +55,16 @@ std::vector<Span> spans(int from, int to) {
     return out;
 }
 
+bool oneColour(const Image& image) {
+    const std::size_t n = image.rgba.size();
+    for (std::size_t i = 4; i < n; i += 4) {
+        if (std::memcmp(&image.rgba[i], image.rgba.data(), 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 KeptPart keptPart(const Image& image) {
@@ -95,11 +106,14 @@ Image scaledDown(Image image, int width, int height) {
         return image;
     }
     const auto across = spans(image.width, width), down = spans(image.height, height);
-    // Premultiplied sums along each row first, then down the columns.
-    std::vector<float> rows(std::size_t(width) * image.height * 4);
-    for (int y = 0; y < image.height; ++y) {
+    // Premultiplied sums along a source row, then down the rows each new row
+    // covers; a row shared by two new rows is summed once. Only a few rows
+    // are held at a time, however large the picture.
+    const std::size_t rowFloats = std::size_t(width) * 4;
+    std::vector<float> sum(rowFloats), row(rowFloats), last(rowFloats);
+    int lastRow = -1;
+    auto along = [&](int y, std::vector<float>& out) {
         const std::uint8_t* src = &image.rgba[std::size_t(y) * image.width * 4];
-        float* dst = &rows[std::size_t(y) * width * 4];
         for (int x = 0; x < width; ++x) {
             const Span& s = across[std::size_t(x)];
             float r = 0, g = 0, b = 0, a = 0;
@@ -111,33 +125,38 @@ Image scaledDown(Image image, int width, int height) {
                 b += wa * p[2];
                 a += wa;
             }
-            float* o = dst + std::size_t(x) * 4;
+            float* o = &out[std::size_t(x) * 4];
             o[0] = r;
             o[1] = g;
             o[2] = b;
             o[3] = a;
         }
-    }
+    };
     Image out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
     for (int y = 0; y < height; ++y) {
         const Span& s = down[std::size_t(y)];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (std::size_t k = 0; k < s.weights.size(); ++k) {
+            const int sy = s.first + static_cast<int>(k);
+            if (sy != lastRow) {
+                along(sy, row);
+                std::swap(row, last);
+                lastRow = sy;
+            }
+            for (std::size_t i = 0; i < rowFloats; ++i) {
+                sum[i] += s.weights[k] * last[i];
+            }
+        }
         std::uint8_t* dst = &out.rgba[std::size_t(y) * width * 4];
         for (int x = 0; x < width; ++x) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (std::size_t k = 0; k < s.weights.size(); ++k) {
-                const float* p = &rows[((std::size_t(s.first) + k) * width + x) * 4];
-                r += s.weights[k] * p[0];
-                g += s.weights[k] * p[1];
-                b += s.weights[k] * p[2];
-                a += s.weights[k] * p[3];
-            }
+            const float* p = &sum[std::size_t(x) * 4];
             std::uint8_t* o = dst + std::size_t(x) * 4;
-            if (a > 0) {
-                o[0] = static_cast<std::uint8_t>(std::min(255.0f, r / a + 0.5f));
-                o[1] = static_cast<std::uint8_t>(std::min(255.0f, g / a + 0.5f));
-                o[2] = static_cast<std::uint8_t>(std::min(255.0f, b / a + 0.5f));
+            if (p[3] > 0) {
+                o[0] = static_cast<std::uint8_t>(std::min(255.0f, p[0] / p[3] + 0.5f));
+                o[1] = static_cast<std::uint8_t>(std::min(255.0f, p[1] / p[3] + 0.5f));
+                o[2] = static_cast<std::uint8_t>(std::min(255.0f, p[2] / p[3] + 0.5f));
             }
-            o[3] = static_cast<std::uint8_t>(std::min(255.0f, a + 0.5f));
+            o[3] = static_cast<std::uint8_t>(std::min(255.0f, p[3] + 0.5f));
         }
     }
     return out;
@@ -161,7 +180,9 @@ PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeig
     auto size = [](int n, float scale) {
         return std::max(1, static_cast<int>(std::ceil(double(n) * std::clamp(scale, 0.0f, 1.0f))));
     };
-    const int w = size(part.width, scaleX), h = size(part.height, scaleY);
+    // A picture of one colour all over looks the same at any size.
+    const bool plain = oneColour(part);
+    const int w = plain ? 1 : size(part.width, scaleX), h = plain ? 1 : size(part.height, scaleY);
     part = scaledDown(std::move(part), w, h);
     out.width = part.width;
     out.height = part.height;

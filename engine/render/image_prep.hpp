@@ -1,7 +1,8 @@
 // What happens to a decoded picture before it goes to the GPU, on whichever
 // thread decoded it: its clear borders are cut off, it is scaled down to the
-// size it is drawn at on this screen (never up), and its edge pixels are
-// repeated round it so that filtering never reaches a neighbour on its page.
+// size it is drawn at on this screen (never up; a picture of one colour to a
+// single pixel), and its edge pixels are repeated round it so that filtering
+// never reaches a neighbour on its page.
 #pragma once
 
 #include "image.hpp"

@@ -18,7 +18,8 @@ void ScenePictures::update(TextureStore& store) {
     for (const Scene* s : director.sceneStack()) {
         alive.push_back(s);
     }
-    if (const Scene* out = director.outgoingScene()) {
+    // A fade's outgoing scene is drawn no more once its midpoint is past.
+    if (const Scene* out = director.outgoingScene(); out && out == director.drawnScene()) {
         alive.push_back(out);
     }
     for (auto it = keys_.begin(); it != keys_.end();) {
@@ -36,6 +37,11 @@ void ScenePictures::update(TextureStore& store) {
             collect(*s, key, store);
         }
     }
+    // Over the first half of a fade both scenes' pictures are held; the
+    // incoming scene's beyond the budget wait for the outgoing one's to go.
+    const bool fading =
+        director.outgoingScene() != nullptr && director.outgoingScene() == director.drawnScene();
+    store.setBudget(fading ? budget_ : 0);
     const Scene* drawn = director.drawnScene();
     const auto it = drawn ? keys_.find(drawn) : keys_.end();
     store.drawingFor(it == keys_.end() ? 0 : it->second);

@@ -1,8 +1,9 @@
 // Which pictures the living scenes show: a scene's pictures start loading
 // the frame it arrives (what its tree names then; what it draws later joins
 // them), stay while it lives, under a pushed scene too, and go the frame
-// after it is released. The platform calls update() once a frame, before
-// drawing, on the game thread.
+// after it is released, or after the midpoint of the fade that leaves it.
+// The platform calls update() once a frame, before drawing, on the game
+// thread.
 //
 // Frames and variants of a picture are numbered at the end of its name
 // ("...InjectionAn2.png", "...Lip4.png"): when a scene shows one of them,
@@ -22,6 +23,9 @@ class Scene;
 
 class ScenePictures {
 public:
+    // Bytes of textures the pictures of both scenes may take over the first
+    // half of a fade (0: no limit); the rest load as the outgoing ones go.
+    explicit ScenePictures(std::size_t fadeBudget = 0) : budget_(fadeBudget) {}
     void update(TextureStore& store);
     // Scenes alive and known now.
     std::size_t scenes() const { return keys_.size(); }
@@ -35,6 +39,7 @@ private:
     // would pass for the first: the new one then loads its pictures as it
     // draws them, and the old one's stay until it goes.
     std::unordered_map<const Scene*, TextureStore::SceneKey> keys_;
+    std::size_t budget_;
     TextureStore::SceneKey nextKey_ = 1;
     // Catalogued pictures by name less its closing number, read once.
     std::unordered_map<std::string, std::vector<std::string>> families_;

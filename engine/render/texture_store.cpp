@@ -11,9 +11,10 @@ namespace engine {
 namespace {
 
 constexpr int kPad = PreparedImage::kPad;
-// Small pages waste little room when half full; pictures larger than a page
-// get a texture of their own.
+// Small pages waste little room when half full; pictures of at least a
+// quarter of a page get a texture of their own.
 constexpr int kPageSide = 1024;
+constexpr std::size_t kOwnTextureShare = 4;
 // Pictures of at most this many pixels are loaded on the spot when a frame
 // reaches them, up to this many in a frame (a millisecond or two of decoding).
 constexpr double kCheapPixels = 256 * 256;
@@ -104,8 +105,8 @@ TextureId TextureStore::image(const std::string& file) {
         return id;
     }
     if (!waitWhenDrawn_ && !cheapNow(file)) {
-        if (entry.state == State::Loading) {
-            loader_.request(job(file, true));
+        if (entry.state == State::Loading && !entry.requested) {
+            request(entry);
         }
         missed_.push_back(file);
         return id;
@@ -126,16 +127,68 @@ bool TextureStore::cheapNow(const std::string& file) {
     return true;
 }
 
+void TextureStore::drawingFor(SceneKey scene) {
+    drawing_ = scene;
+    if (scene != 0) {
+        scenes_.insert(scene);
+    }
+}
+
 void TextureStore::prefetch(const std::string& file, SceneKey scene) {
+    if (scene != 0) {
+        scenes_.insert(scene);
+    }
     const TextureId id = entryFor(file);
     Entry& entry = entries_[id];
     if (scene != 0 &&
         std::find(entry.scenes.begin(), entry.scenes.end(), scene) == entry.scenes.end()) {
         entry.scenes.push_back(scene);
     }
-    if (entry.state == State::Loading) {
-        loader_.request(job(file, true));
+    if (entry.state == State::Loading && !entry.requested) {
+        if (admits(entry)) {
+            request(entry);
+        } else if (std::find(deferred_.begin(), deferred_.end(), id) == deferred_.end()) {
+            deferred_.push_back(id);
+        }
     }
+}
+
+// Pictures asked for ahead wait while the pictures held and on their way
+// fill the budget, so that the next scene's do not pile on the last one's
+// before those go (at its fade's midpoint); one is always let through.
+bool TextureStore::admits(Entry& entry) {
+    if (budget_ == 0) {
+        return true;
+    }
+    if (entry.estimate == 0) {
+        entry.estimate = estimate(job(entry.file, true));
+    }
+    const std::size_t held = glBytes_ + inFlight_;
+    return held == 0 || held + entry.estimate <= budget_;
+}
+
+// What the picture will take, from its cut-down part when there is one.
+std::size_t TextureStore::estimate(const ImageLoader::Job& j) const {
+    double w = 64, h = 64;
+    if (j.cut) {
+        w = j.cut->picture.kept.width();
+        h = j.cut->picture.kept.height();
+    } else if (j.path) {
+        const Size s = Assets::instance().imageSize(j.file);
+        w = s.width;
+        h = s.height;
+    }
+    return static_cast<std::size_t>((w * scaleX_ + 2 * kPad) * (h * scaleY_ + 2 * kPad) * 4);
+}
+
+void TextureStore::request(Entry& entry) {
+    ImageLoader::Job j = job(entry.file, true);
+    if (entry.estimate == 0) {
+        entry.estimate = estimate(j);
+    }
+    entry.requested = true;
+    inFlight_ += entry.estimate;
+    loader_.request(std::move(j));
 }
 
 void TextureStore::sceneGone(SceneKey scene) {
@@ -151,6 +204,43 @@ void TextureStore::sceneGone(SceneKey scene) {
     if (drawing_ == scene) {
         drawing_ = 0;
     }
+    scenes_.erase(scene);
+    vacateSparsePages();
+}
+
+// A page whose scenes have all gone may still hold a few pictures that a
+// later scene shows too. Rather than keep the whole page for them, they are
+// loaded again onto the pages of a scene that lives, and the page goes.
+void TextureStore::vacateSparsePages() {
+    for (auto& [index, page] : pages_) {
+        const bool sparse = page.room.usedArea() * 2 < static_cast<long long>(side_) * side_;
+        if (page.vacating || scenes_.count(page.scene) != 0 || !sparse) {
+            continue;
+        }
+        page.vacating = true;
+        for (auto& [id, entry] : entries_) {
+            if (entry.page == index && entry.state == State::Ready && !entry.file.empty()) {
+                entry.moving = true;
+                loader_.request(job(entry.file, true));
+            }
+        }
+    }
+}
+
+// The picture loaded again goes onto a page that stays, then leaves the old.
+void TextureStore::move(Entry& entry, ImageLoader::Result result) {
+    Entry old;
+    old.place = entry.place;
+    old.page = entry.page;
+    old.room = entry.room;
+    entry.place = {};
+    entry.page = -1;
+    entry.pixels = std::move(result.image);
+    findRoom(entry);
+    entry.rowsUp = 0;
+    upload(entry, entry.pixels.paddedHeight());
+    dropRoom(old);
+    entry.moving = false;
 }
 
 bool TextureStore::isReady(const std::string& file) const {
@@ -177,6 +267,10 @@ void TextureStore::accept(Entry& entry, ImageLoader::Result result) {
     if (!result.problem.empty()) {
         warnOnce("image:" + entry.file, result.problem);
     }
+    if (entry.requested) {
+        inFlight_ -= std::min(inFlight_, entry.estimate);
+        entry.requested = false;
+    }
     dropRoom(entry);
     entry.pixels = std::move(result.image);
     findRoom(entry);
@@ -184,31 +278,46 @@ void TextureStore::accept(Entry& entry, ImageLoader::Result result) {
     entry.state = State::Uploading;
 }
 
-// A room on the first page with one, or on a new page; a picture larger
-// than a page gets a texture of its own.
+// A large picture gets a texture of its own, of its own size, so that no
+// page is kept for it alone once its neighbours have gone. The others go on
+// a page of the scene they come for, so that the scene's pages go with it;
+// failing that, on a page whose scenes have all gone, or on a new one.
 void TextureStore::findRoom(Entry& entry) {
     const PreparedImage& p = entry.pixels;
     const int w = p.paddedWidth(), h = p.paddedHeight();
     float sideU = static_cast<float>(side_), sideV = sideU;
-    if (w > side_ || h > side_) {
+    if (w > side_ || h > side_ ||
+        std::size_t(w) * h * kOwnTextureShare >= std::size_t(side_) * side_) {
         entry.page = -1;
         entry.room = {0, 0, w, h};
         entry.place.gl = newTexture(w, h, nullptr);
+        glBytes_ += std::size_t(w) * h * 4;
         sideU = static_cast<float>(w);
         sideV = static_cast<float>(h);
     } else {
+        const SceneKey scene = entry.scenes.empty() ? drawing_ : entry.scenes.front();
         Page* page = nullptr;
-        for (auto& [index, candidate] : pages_) {
-            if (candidate.room.take(w, h, entry.room)) {
-                page = &candidate;
-                entry.page = index;
+        for (bool adopt : {false, true}) {
+            for (auto& [index, candidate] : pages_) {
+                const bool fits =
+                    !candidate.vacating &&
+                    (adopt ? scenes_.count(candidate.scene) == 0 : candidate.scene == scene);
+                if (fits && candidate.room.take(w, h, entry.room)) {
+                    page = &candidate;
+                    page->scene = scene;
+                    entry.page = index;
+                    break;
+                }
+            }
+            if (page != nullptr) {
                 break;
             }
         }
         if (page == nullptr) {
             entry.page = nextPage_++;
-            page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_), 0}).first->second;
+            page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_), 0, scene}).first->second;
             page->gl = newTexture(side_, side_, nullptr);
+            glBytes_ += std::size_t(side_) * side_ * 4;
             page->room.take(w, h, entry.room);
         }
         ++page->images;
@@ -254,6 +363,16 @@ void TextureStore::readyNow(TextureId, Entry& entry) {
 }
 
 void TextureStore::pump(std::size_t bytes) {
+    while (!deferred_.empty()) {
+        const auto it = entries_.find(deferred_.front());
+        if (it != entries_.end() && it->second.state == State::Loading && !it->second.requested) {
+            if (!admits(it->second)) {
+                break;
+            }
+            request(it->second);
+        }
+        deferred_.pop_front();
+    }
     if (loader_.threads() == 0) {
         loader_.work(std::chrono::milliseconds(2));
     }
@@ -266,6 +385,8 @@ void TextureStore::pump(std::size_t bytes) {
         if (entry.state == State::Loading) {
             accept(entry, std::move(r));
             uploading_.push_back(it->second);
+        } else if (entry.state == State::Ready && entry.moving) {
+            move(entry, std::move(r));
         }
     }
     std::size_t spent = 0;
@@ -302,6 +423,7 @@ TextureId TextureStore::create(int width, int height, std::span<const std::uint8
     Entry& entry = entries_[id];
     entry.place = {newTexture(image.width, image.height, image.rgba.data())};
     entry.room = {0, 0, image.width, image.height};
+    glBytes_ += std::size_t(image.width) * image.height * 4;
     entry.state = State::Ready;
     return id;
 }
@@ -312,11 +434,13 @@ void TextureStore::dropRoom(Entry& entry) {
     }
     if (entry.page < 0) {
         glDeleteTextures(1, &entry.place.gl);
+        glBytes_ -= std::min(glBytes_, std::size_t(entry.room.w) * entry.room.h * 4);
     } else if (auto page = pages_.find(entry.page); page != pages_.end()) {
         page->second.room.giveBack(entry.room);
         if (--page->second.images == 0) {
             glDeleteTextures(1, &page->second.gl);
             pages_.erase(page);
+            glBytes_ -= std::min(glBytes_, std::size_t(side_) * side_ * 4);
         }
     }
     entry.place = {};
@@ -327,6 +451,9 @@ void TextureStore::erase(TextureId id) {
     const auto it = entries_.find(id);
     if (it == entries_.end()) {
         return;
+    }
+    if (it->second.requested) {
+        inFlight_ -= std::min(inFlight_, it->second.estimate);
     }
     dropRoom(it->second);
     if (!it->second.file.empty()) {
@@ -381,14 +508,18 @@ void TextureStore::forget() {
     }
 }
 
-std::size_t TextureStore::textureBytes() const {
-    std::size_t bytes = pages_.size() * std::size_t(side_) * side_ * 4;
+std::size_t TextureStore::usedBytes() const {
+    std::size_t bytes = 0;
     for (const auto& [id, entry] : entries_) {
-        if (entry.page < 0 && entry.place.gl != 0) {
+        if (entry.place.gl != 0) {
             bytes += std::size_t(entry.room.w) * entry.room.h * 4;
         }
     }
     return bytes;
+}
+
+std::size_t TextureStore::textureBytes() const {
+    return glBytes_;
 }
 
 }  // namespace engine

@@ -22,9 +22,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -69,7 +71,7 @@ public:
     TextureId image(const std::string& file);
     // The scene whose pictures are drawn from now on: every picture it draws
     // stays until it goes.
-    void drawingFor(SceneKey scene) { drawing_ = scene; }
+    void drawingFor(SceneKey scene);
     // The scene will show the picture: it starts loading now and stays until
     // the scene goes.
     void prefetch(const std::string& file, SceneKey scene);
@@ -83,6 +85,9 @@ public:
     // Whether a picture drawn before it is ready is loaded on the spot, or
     // left out of the frame (see missedThisFrame).
     void setWaitWhenDrawn(bool wait) { waitWhenDrawn_ = wait; }
+    // Bytes of textures that pictures asked for ahead may fill (0: no limit);
+    // those beyond it load as others go. Pictures being drawn always load.
+    void setBudget(std::size_t bytes) { budget_ = bytes; }
     // Between frames: takes what the loader has finished, places it on its
     // page and uploads at most `bytes` of pixels (always some, when any wait).
     void pump(std::size_t bytes);
@@ -108,6 +113,8 @@ public:
     std::size_t pageCount() const { return pages_.size(); }
     // GL storage of pages and textures of their own, in bytes.
     std::size_t textureBytes() const;
+    // What the pictures themselves take of that.
+    std::size_t usedBytes() const;
 
 private:
     enum class State { Loading, Uploading, Ready };
@@ -121,20 +128,30 @@ private:
         std::uint64_t lastUsed = 0;
         PreparedImage pixels;  // while uploading
         int rowsUp = 0;
+        bool moving = false;       // loading again for a page that stays
+        bool requested = false;    // asked of the loader, not yet taken
+        std::size_t estimate = 0;  // bytes it will take on its texture
     };
     struct Page {
         unsigned gl = 0;
         AtlasPage room;
         int images = 0;
+        SceneKey scene = 0;     // whose pictures it takes
+        bool vacating = false;  // its last pictures are moving elsewhere
     };
     ImageLoader::Job job(const std::string& file, bool trim);
     TextureId entryFor(const std::string& file);
     bool cheapNow(const std::string& file);
+    bool admits(Entry& entry);
+    std::size_t estimate(const ImageLoader::Job& j) const;
+    void request(Entry& entry);
     void accept(Entry& entry, ImageLoader::Result result);
     void findRoom(Entry& entry);
     void upload(Entry& entry, int rows);
     void readyNow(TextureId id, Entry& entry);
     void dropRoom(Entry& entry);
+    void vacateSparsePages();
+    void move(Entry& entry, ImageLoader::Result result);
     void erase(TextureId id);
     void forget();
 
@@ -142,8 +159,12 @@ private:
     TrimmedPictures cut_;
     std::unordered_map<TextureId, Entry> entries_;
     std::unordered_map<std::string, TextureId> byFile_;
-    std::unordered_map<int, Page> pages_;
+    std::map<int, Page> pages_;
+    std::unordered_set<SceneKey> scenes_;  // the scenes not yet gone
     std::deque<TextureId> uploading_;
+    std::deque<TextureId> deferred_;  // asked for ahead, waiting for room in the budget
+    std::size_t budget_ = 0;
+    std::size_t glBytes_ = 0, inFlight_ = 0;
     int nextPage_ = 0;
     int side_ = 1024;
     unsigned white_ = 0;

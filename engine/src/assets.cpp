@@ -74,6 +74,7 @@ bool Assets::Impl::readFile(const fs::path& file) {
             continue;
         }
         std::string name = e.name;
+        e.look = nullptr;  // only the art tool draws from it; the game keeps megabytes less
         entries.emplace(std::move(name), std::move(e));
     }
     for (const auto& p : problems) {

@@ -75,6 +75,20 @@ TEST(ImagePrep, KeepsTheOpaquePartWithAClearRimScaledAndPadded) {
     EXPECT_EQ(pixel(full, 2, 2), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
+TEST(ImagePrep, APictureOfOneColourIsKeptAsOnePixel) {
+    Image black{300, 200, std::vector<std::uint8_t>(300 * 200 * 4, 0)};
+    for (std::size_t i = 3; i < black.rgba.size(); i += 4) {
+        black.rgba[i] = 255;
+    }
+    const PreparedImage p = engine::prepareImage(black, true, 0.7f, 0.9f);
+    EXPECT_EQ(p.kept.width(), 300);
+    EXPECT_EQ(p.width, 1);
+    EXPECT_EQ(p.height, 1);
+    EXPECT_EQ(pixel(p, 1, 1), (std::array<int, 4>{0, 0, 0, 255}));
+    paint(black, 299, 199, 1, 1, {0, 0, 1, 255});  // one pixel off: scaled as any other
+    EXPECT_EQ(engine::prepareImage(black, true, 0.5f, 0.5f).width, 150);
+}
+
 // Clear pixels lend no colour: half a red pixel and half a clear black one
 // make a half-clear red, not a dark red.
 TEST(ImagePrep, ScalingDownWeighsColourByAlpha) {

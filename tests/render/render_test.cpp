@@ -264,7 +264,8 @@ TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
 }
 
 // Pictures stay while a scene that shows them lives: the ones a scene was
-// about to show and the ones it drew; the room of a scene gone is reused.
+// about to show and the ones it drew. Each scene's pictures share pages of
+// its own, and a page whose scenes are gone takes the next scene's.
 TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
     engine::TextureStore& store = renderer_->textures();
     auto pumpAll = [&] {
@@ -283,7 +284,7 @@ TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
     for (const char* file : {"first_a.png", "shared.png", "drawn_by_second.png"}) {
         EXPECT_TRUE(store.isReady(file)) << file;
     }
-    EXPECT_EQ(store.pageCount(), 1u);
+    EXPECT_EQ(store.pageCount(), 2u) << "a page for each scene";
 
     store.sceneGone(1);
     EXPECT_FALSE(store.isReady("first_a.png"));
@@ -291,7 +292,7 @@ TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
     EXPECT_TRUE(store.isReady("drawn_by_second.png"));
     store.prefetch("third_a.png", 3);
     pumpAll();
-    EXPECT_EQ(store.pageCount(), 1u) << "the room the first scene left is used again";
+    EXPECT_EQ(store.pageCount(), 2u) << "the page the first scene left takes the third's";
 
     store.sceneGone(2);
     store.sceneGone(3);
@@ -338,7 +339,8 @@ TEST_F(RenderTest, AMissingOrBrokenImageDrawsTheCheckerboardWithOneWarningEach) 
 }
 
 // A scene's pictures load when it arrives, with the other frames of any
-// numbered one, and go the frame after the director lets the scene go.
+// numbered one, and go once the scene is drawn no more: here past the
+// midpoint of the fade that leaves it.
 TEST_F(RenderTest, ScenePicturesComeWithTheirSceneAndGoWithIt) {
     auto& assets = engine::Assets::instance();
     assets.reset();
@@ -367,12 +369,14 @@ TEST_F(RenderTest, ScenePicturesComeWithTheirSceneAndGoWithIt) {
     auto second = engine::Scene::create();
     second->addChild(engine::Sprite::create("UI_Home.png"));
     director.replaceScene(std::move(second), engine::Fade{0.5});
-    pictures.update(store);
-    EXPECT_EQ(pictures.scenes(), 2u) << "the outgoing scene lives on through the fade";
-    EXPECT_TRUE(store.isReady("ZEL_110620_S1ZInjectionAn4.png"));
-    for (int tick = 0; tick < 31; ++tick) {
+    for (int tick = 0; tick < 14; ++tick) {
         director.tick(1.0 / 60);
     }
+    pictures.update(store);
+    EXPECT_EQ(pictures.scenes(), 2u) << "the outgoing scene is drawn until the fade's midpoint";
+    EXPECT_TRUE(store.isReady("ZEL_110620_S1ZInjectionAn4.png"));
+    director.tick(1.0 / 60);
+    director.tick(1.0 / 60);
     pictures.update(store);
     EXPECT_EQ(pictures.scenes(), 1u);
     EXPECT_FALSE(store.isReady("ZEL_110620_S1ZInjectionAn4.png"));

@@ -58,6 +58,7 @@ struct FrameStats {
         int drawCallsMax = 0;
         double residentMbMax = 0;  // sampled every few frames
         double textureMbMax = 0;   // GL storage of pictures and pages
+        double pictureMbMax = 0;   // what the pictures take of it
         // Frames not shown because a picture was still on its way, and how
         // long the game waited for them.
         int waits = 0;

@@ -115,7 +115,7 @@ void DesktopPlatform::loop(Application& app) {
 void DesktopPlatform::recordFrame(double wallSeconds, double cpuSeconds) {
     GlRenderer& r = *sdl_->renderer;
     sdl_->record.add(Director::instance().runningScene(), wallSeconds, cpuSeconds, r.drawCalls(),
-                     r.textures().textureBytes());
+                     r.textures().textureBytes(), r.textures().usedBytes());
 }
 
 bool DesktopPlatform::screenshotDue() const {

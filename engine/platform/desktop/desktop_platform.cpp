@@ -142,7 +142,7 @@ bool DesktopPlatform::openWindow(const GLContextAttrs& attrs) {
     // Pictures decode on threads of their own; a frame that reaches one
     // still on its way is not shown but drawn again once it is in.
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    sdl_->renderer = std::make_unique<GlRenderer>(static_cast<int>(std::min(3u, cores - 1)));
+    sdl_->renderer = std::make_unique<GlRenderer>(static_cast<int>(std::min(2u, cores - 1)));
     sdl_->renderer->textures().setWaitWhenDrawn(false);
     return true;
 }

@@ -26,7 +26,8 @@ struct DesktopPlatform::Sdl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     Overlay overlay;
-    ScenePictures pictures;
+    // During a fade the old scene's and the new one's pictures share 20 MB.
+    ScenePictures pictures{std::size_t(20) << 20};
     FrameRecord record;
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)

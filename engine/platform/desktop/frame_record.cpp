@@ -110,7 +110,7 @@ double residentMegabytes() {
 }
 
 void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls,
-                      std::size_t textureBytes) {
+                      std::size_t textureBytes, std::size_t pictureBytes) {
     FrameStats& s = stats_;
     const std::size_t slot = s.frames % FrameStats::kRecent;
     if (s.recentCpuSeconds.size() < FrameStats::kRecent) {
@@ -130,6 +130,7 @@ void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds,
     scene.cpuSeconds.push_back(static_cast<float>(cpuSeconds));
     scene.drawCallsMax = std::max(scene.drawCallsMax, drawCalls);
     scene.textureMbMax = std::max(scene.textureMbMax, double(textureBytes) / (1024.0 * 1024.0));
+    scene.pictureMbMax = std::max(scene.pictureMbMax, double(pictureBytes) / (1024.0 * 1024.0));
     if (++sinceSample_ >= kSampleEvery) {
         sinceSample_ = 0;
         scene.residentMbMax = std::max(scene.residentMbMax, residentMegabytes());
@@ -198,12 +199,14 @@ void FrameRecord::print(std::FILE* out, std::size_t atlasPages) const {
                      "\"wall_ms_mean\": %.3f, \"wall_ms_p99\": %.3f, \"wall_ms_max\": %.3f, "
                      "\"thread_ms_mean\": %.3f, \"thread_ms_p99\": %.3f, \"thread_ms_max\": %.3f, "
                      "\"draw_calls_max\": %d, \"rss_mb_max\": %.1f, \"texture_mb_max\": %.1f, "
+                     "\"picture_mb_max\": %.1f, "
                      "\"waits\": %d, \"wait_ms_max\": %.1f, \"wait_ms_total\": %.1f, "
                      "\"waited_for\": \"%s\"}\n",
                      scene.name.c_str(), i, scene.wallSeconds.size() - (i == 0 ? 1 : 0), w.mean,
                      w.p99, w.max, c.mean, c.p99, c.max, scene.drawCallsMax, scene.residentMbMax,
-                     scene.textureMbMax, scene.waits, 1000 * scene.waitSecondsMax,
-                     1000 * scene.waitSecondsTotal, joined(scene.waitedFor).c_str());
+                     scene.textureMbMax, scene.pictureMbMax, scene.waits,
+                     1000 * scene.waitSecondsMax, 1000 * scene.waitSecondsTotal,
+                     joined(scene.waitedFor).c_str());
     }
 }
 

@@ -24,7 +24,7 @@ public:
     explicit FrameRecord(FrameStats& stats) : stats_(stats) {}
     // One frame drawn while `shown` was the running scene.
     void add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls,
-             std::size_t textureBytes);
+             std::size_t textureBytes, std::size_t pictureBytes);
     // The game waited this long for the pictures of a frame not shown.
     void addWait(const Scene* shown, double seconds, const std::vector<std::string>& pictures);
     // The whole run, then one line per scene in the order they ran.
