@@ -226,6 +226,24 @@ TEST_F(RenderTest, APictureWithClearBordersDrawsAtItsOwnPlaceAndSize) {
     }
 }
 
+// Left half one colour, right half another: a picture of one colour all
+// over would be kept as a single pixel.
+void writeHalves(const std::filesystem::path& file, int width, int height, Pixel left,
+                 Pixel right) {
+    engine::Image image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Pixel& c = x < width / 2 ? left : right;
+            std::uint8_t* p = &image.rgba[(std::size_t(y) * width + x) * 4];
+            p[0] = static_cast<std::uint8_t>(c.r);
+            p[1] = static_cast<std::uint8_t>(c.g);
+            p[2] = static_cast<std::uint8_t>(c.b);
+            p[3] = 255;
+        }
+    }
+    ASSERT_TRUE(engine::writePng(file.string(), image));
+}
+
 // A picture drawn before it is in is left out of the frame, and said so;
 // once in, the same draw shows it. (Small pictures are loaded on the spot.)
 TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
@@ -297,6 +315,89 @@ TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
     store.sceneGone(2);
     store.sceneGone(3);
     EXPECT_EQ(store.pageCount(), 0u);
+    EXPECT_EQ(store.textureBytes(), 0u);
+}
+
+// A page left with a few pictures once its scenes are gone is not kept for
+// them: they load again onto a living scene's page, draw from there as
+// before, and the page goes.
+TEST_F(RenderTest, APageLeftNearlyEmptyHandsItsLastPicturesOnAndGoes) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_vacate";
+    std::filesystem::create_directories(dir);
+    for (const char* file : {"first.png", "shared.png", "second.png"}) {
+        writeHalves(dir / file, 32, 32, {255, 0, 0}, {0, 0, 255});
+    }
+    engine::Assets::instance().setArtFolder(dir);
+    engine::TextureStore& store = renderer_->textures();
+    auto pumpAll = [&] {
+        for (int i = 0; i < 100; ++i) {
+            store.pump(1 << 20);
+        }
+    };
+    store.prefetch("first.png", 1);
+    store.prefetch("shared.png", 1);
+    pumpAll();
+    store.prefetch("shared.png", 2);
+    store.prefetch("second.png", 2);
+    pumpAll();
+    ASSERT_EQ(store.pageCount(), 2u) << "a page for each scene";
+
+    store.sceneGone(1);
+    EXPECT_TRUE(store.isReady("shared.png")) << "still drawn from the old page while it moves";
+    pumpAll();
+    EXPECT_EQ(store.pageCount(), 1u);
+    ASSERT_TRUE(store.isReady("shared.png"));
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("shared.png"), 0, 0, 768, 1024);
+    const auto image = finish();
+    expectPixel(at(image, 8, 16), {255, 0, 0}, "left half");
+    expectPixel(at(image, 24, 16), {0, 0, 255}, "right half");
+
+    store.sceneGone(2);
+    EXPECT_EQ(store.pageCount(), 0u);
+    EXPECT_EQ(store.textureBytes(), 0u);
+}
+
+// While the budget is full, pictures asked for ahead wait (the first is
+// always let through) and load once others go; a picture drawn meanwhile
+// loads all the same.
+TEST_F(RenderTest, PicturesAskedAheadWaitForRoomInTheBudget) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_budget";
+    std::filesystem::create_directories(dir);
+    // Each large enough for a texture of its own: 902 x 902 x 4 bytes is
+    // about 3.1 MB, 602 x 602 x 4 about 1.4 MB.
+    writeHalves(dir / "outgoing.png", 900, 900, {255, 0, 0}, {0, 0, 255});
+    for (const char* file : {"incoming_a.png", "incoming_b.png"}) {
+        writeHalves(dir / file, 600, 600, {0, 255, 0}, {0, 0, 255});
+    }
+    engine::Assets::instance().setArtFolder(dir);
+    engine::TextureStore& store = renderer_->textures();
+    auto pumpAll = [&] {
+        for (int i = 0; i < 100; ++i) {
+            store.pump(4 << 20);
+        }
+    };
+    store.setBudget(std::size_t(4) << 20);
+    store.prefetch("outgoing.png", 1);
+    pumpAll();
+    ASSERT_TRUE(store.isReady("outgoing.png"));
+    store.prefetch("incoming_a.png", 2);
+    store.prefetch("incoming_b.png", 2);
+    pumpAll();
+    EXPECT_FALSE(store.isReady("incoming_a.png")) << "beyond the budget";
+    EXPECT_FALSE(store.isReady("incoming_b.png")) << "beyond the budget";
+
+    store.drawingFor(2);
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("incoming_b.png"), 0, 0, 768, 1024);
+    expectPixel(at(finish(), 8, 16), {0, 255, 0}, "a picture drawn loads past the budget");
+    EXPECT_FALSE(store.isReady("incoming_a.png"));
+
+    store.sceneGone(1);
+    pumpAll();
+    EXPECT_TRUE(store.isReady("incoming_a.png")) << "loaded once the outgoing picture went";
+    store.setBudget(0);
+    store.sceneGone(2);
     EXPECT_EQ(store.textureBytes(), 0u);
 }
 
