@@ -34,16 +34,18 @@ ls_web_apt() {
     -qq "$@"
 }
 
+LS_WEB_SOURCE_PACKAGES=(zlib libpng1.6 freetype pugixml)
+
 ls_web_fetch_sources() {
-  local dir=$1
+  local dir=$1 pkg missing=()
+  for pkg in "${LS_WEB_SOURCE_PACKAGES[@]}"; do
+    compgen -G "$dir/src/$pkg-*/" >/dev/null || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
   mkdir -p "$dir/parts" "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/src"
   ls_web_apt_sources "$dir"
   ls_web_apt "$dir" update
-  local pkg
-  for pkg in zlib libpng1.6 freetype pugixml; do
-    if compgen -G "$dir/src/$pkg-*/" >/dev/null; then
-      continue
-    fi
+  for pkg in "${missing[@]}"; do
     # A security suite may list a version its mirror no longer holds: the
     # release's own version then does.
     (cd "$dir/src" && { ls_web_apt "$dir" source "$pkg" || ls_web_apt "$dir" source "$pkg/$(
@@ -61,16 +63,27 @@ ls_web_cmake_dep() {
   cmake --install "$build" >/dev/null
 }
 
+# Waits for the compilers started side by side; fails if any failed.
+ls_web_wait() {
+  local pid failed=0
+  for pid in "$@"; do
+    wait "$pid" || failed=1
+  done
+  return $failed
+}
+
 # zlib's own CMake list wants Windows files that Debian's source leaves out;
 # the library is a handful of C files.
 ls_web_zlib() {
-  local src=$1 build=$2 prefix=$3 c
+  local src=$1 build=$2 prefix=$3 c pids=()
   mkdir -p "$build" "$prefix/include" "$prefix/lib/pkgconfig"
   [ -f "$src/zconf.h" ] || cp "$src/zconf.h.in" "$build/zconf.h"
   for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
     inftrees trees uncompr zutil; do
-    emcc -O2 -DHAVE_UNISTD_H -I"$build" -c "$src/$c.c" -o "$build/$c.o"
+    emcc -O2 -DHAVE_UNISTD_H -I"$build" -c "$src/$c.c" -o "$build/$c.o" &
+    pids+=($!)
   done
+  ls_web_wait "${pids[@]}"
   emar rcs "$prefix/lib/libz.a" "$build"/*.o
   cat >"$prefix/lib/pkgconfig/zlib.pc" <<EOF
 prefix=$prefix
@@ -87,14 +100,15 @@ EOF
 # libpng's CMake list spends minutes on checks under emcc; its library is
 # these C files and the configuration it ships ready-made.
 ls_web_libpng() {
-  local src=$1 build=$2 prefix=$3 c
+  local src=$1 build=$2 prefix=$3 c pids=()
   mkdir -p "$build" "$prefix/include" "$prefix/lib"
   cp "$src/scripts/pnglibconf.h.prebuilt" "$build/pnglibconf.h"
   for c in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans \
     pngwio pngwrite pngwtran pngwutil; do
     emcc -O2 -I"$build" -I"$prefix/include" -c "$src/$c.c" -o "$build/$c.o" &
+    pids+=($!)
   done
-  wait
+  ls_web_wait "${pids[@]}"
   emar rcs "$prefix/lib/libpng16.a" "$build"/*.o
   cp "$src/png.h" "$src/pngconf.h" "$build/pnglibconf.h" "$prefix/include/"
 }
@@ -115,6 +129,20 @@ Cflags: -I\${includedir}
 EOF
 }
 
+LS_WEB_DEPS_VERSION="zlib libpng freetype pugixml gtest headers v5"
+
+ls_web_deps_done() {
+  local stamp
+  stamp=$(ls_web_root)/build/web-deps/prefix/.complete
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$LS_WEB_DEPS_VERSION" ]
+}
+
+# Only the download, when the libraries are still to be built: scripts/test
+# runs it while the native builds compile.
+ls_web_sources() {
+  ls_web_deps_done || ls_web_fetch_sources "$(ls_web_root)/build/web-deps/apt"
+}
+
 ls_web_deps() {
   local root
   root=$(ls_web_root)
@@ -122,8 +150,7 @@ ls_web_deps() {
   local prefix=$deps/prefix
   local stamp=$prefix/.complete
   local toolchain=$root/cmake/web-toolchain.cmake
-  local want="zlib libpng freetype pugixml gtest headers v5"
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+  if ls_web_deps_done; then
     return 0
   fi
   echo "== web: building zlib, libpng, FreeType, pugixml and GoogleTest for wasm (once)"
@@ -139,8 +166,8 @@ ls_web_deps() {
   ls_web_cmake_dep "$(ls -d "$src"/pugixml-*/ | head -1)" "$deps/build/pugixml" "$prefix" \
     "$toolchain" -DPUGIXML_BUILD_TESTS=OFF
   ls_web_cmake_dep /usr/src/googletest "$deps/build/googletest" "$prefix" "$toolchain" \
-    -DCMAKE_CXX_FLAGS="-fexceptions" -Dgtest_disable_pthreads=ON
-  echo "$want" >"$stamp"
+    -DCMAKE_CXX_FLAGS="-fexceptions" -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=OFF
+  echo "$LS_WEB_DEPS_VERSION" >"$stamp"
 }
 
 LS_PLAYWRIGHT_VERSION=1.57.0
