@@ -40,13 +40,18 @@ minus() {
 
 empty_lines=$(in_window "$empty" 3)
 empty_peak=$(field peak_rss_mb "$(head -1 <<<"$empty_lines")")
+# The same window drawing two textured quads, blended as sprites and as
+# particles are: what the GL driver takes for drawing code of its own (Mesa's
+# software driver compiles it) is the difference, and part of the game's figure.
+quads_lines=$(in_window "$empty" 3 --quads)
+quads_peak=$(field peak_rss_mb "$(head -1 <<<"$quads_lines")")
 
 if [ -n "${LEVELS:-}" ]; then
   lines=$(in_window "$game" --mute --seed 1 --autoplay "$LEVELS")
 else
   lines=$(in_window "$game" --mute --seed 1 --autoplay)
 fi
-[ -n "${RAW:-}" ] && { echo "$empty_lines"; echo "$lines"; }
+[ -n "${RAW:-}" ] && { echo "$empty_lines"; echo "$quads_lines"; echo "$lines"; }
 run=$(grep '^{"frames"' <<<"$lines")
 
 echo "per frame, ms: wall = ticks + draw submission; thread = what the game's thread ran of it;"
@@ -71,3 +76,5 @@ echo "whole run: $(field frames "$run") frames, the first $(field first_frame_ms
   "p99 $(field thread_ms_p99 "$run"), worst $(field thread_ms_max "$run")"
 echo "memory: whole-game peak $peak MB - empty window $empty_peak MB =" \
   "$(minus "$peak" "$empty_peak") MB of the game's own"
+echo "        of which the GL driver's drawing code: an empty window drawing two quads peaks at" \
+  "$quads_peak MB, $(minus "$quads_peak" "$empty_peak") MB above the empty one"
