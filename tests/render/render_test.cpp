@@ -88,6 +88,14 @@ protected:
         return *image;
     }
 
+    // Enough turns of the loader and uploads for every picture asked for to
+    // be in.
+    void pumpAll(std::size_t bytes = std::size_t(4) << 20) {
+        for (int i = 0; i < 200; ++i) {
+            renderer_->textures().pump(bytes);
+        }
+    }
+
     static Pixel at(const engine::Image& image, int x, int y) {
         const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
         return {p[0], p[1], p[2]};
@@ -286,11 +294,6 @@ TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
 // its own, and a page whose scenes are gone takes the next scene's.
 TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
     engine::TextureStore& store = renderer_->textures();
-    auto pumpAll = [&] {
-        for (int i = 0; i < 100; ++i) {
-            store.pump(1 << 20);
-        }
-    };
     store.prefetch("first_a.png", 1);
     store.prefetch("shared.png", 1);
     store.prefetch("shared.png", 2);
@@ -329,11 +332,6 @@ TEST_F(RenderTest, APageLeftNearlyEmptyHandsItsLastPicturesOnAndGoes) {
     }
     engine::Assets::instance().setArtFolder(dir);
     engine::TextureStore& store = renderer_->textures();
-    auto pumpAll = [&] {
-        for (int i = 0; i < 100; ++i) {
-            store.pump(1 << 20);
-        }
-    };
     store.prefetch("first.png", 1);
     store.prefetch("shared.png", 1);
     pumpAll();
@@ -372,11 +370,6 @@ TEST_F(RenderTest, PicturesAskedAheadWaitForRoomInTheBudget) {
     }
     engine::Assets::instance().setArtFolder(dir);
     engine::TextureStore& store = renderer_->textures();
-    auto pumpAll = [&] {
-        for (int i = 0; i < 100; ++i) {
-            store.pump(4 << 20);
-        }
-    };
     store.setBudget(std::size_t(4) << 20);
     store.prefetch("outgoing.png", 1);
     pumpAll();
@@ -450,11 +443,6 @@ TEST_F(RenderTest, ScenePicturesComeWithTheirSceneAndGoWithIt) {
     director.reset();
     engine::TextureStore& store = renderer_->textures();
     engine::ScenePictures pictures;
-    auto pumpAll = [&] {
-        for (int i = 0; i < 200; ++i) {
-            store.pump(1 << 20);
-        }
-    };
 
     auto first = engine::Scene::create();
     first->addChild(engine::Sprite::create("ZEL_110620_S1ZInjectionAn1.png"));
