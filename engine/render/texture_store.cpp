@@ -3,7 +3,6 @@
 #include <engine/assets.hpp>
 #include <engine/log.hpp>
 
-#include <GLES2/gl2.h>
 #include <algorithm>
 
 namespace engine {
@@ -11,28 +10,10 @@ namespace engine {
 namespace {
 
 constexpr int kPad = PreparedImage::kPad;
-// Small pages waste little room when half full; pictures of at least a
-// quarter of a page get a texture of their own.
-constexpr int kPageSide = 1024;
-constexpr std::size_t kOwnTextureShare = 4;
 // Pictures of at most this many pixels are loaded on the spot when a frame
 // reaches them, up to this many in a frame (a millisecond or two of decoding).
 constexpr double kCheapPixels = 256 * 256;
 constexpr double kCheapPixelsPerFrame = 3 * 256 * 256;
-
-GLuint newTexture(int width, int height, const std::uint8_t* rgba) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    // Clamped and without mipmaps, so pictures of any size work on ES 2 and WebGL 1.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return name;
-}
 
 }  // namespace
 
@@ -49,26 +30,6 @@ float TextureStore::Place::u(float u) const {
 float TextureStore::Place::v(float v) const {
     const float local = std::clamp((v - kv0) / (kv1 - kv0), 0.0f, 1.0f);
     return v0 + local * (v1 - v0);
-}
-
-TextureStore::TextureStore(int loaderThreads) : loader_(loaderThreads) {
-    GLint max = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
-    side_ = std::min(kPageSide, std::max(max, 64));
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_ = newTexture(1, 1, white);
-}
-
-TextureStore::~TextureStore() {
-    for (auto& [id, entry] : entries_) {
-        if (entry.page < 0 && entry.place.gl != 0) {
-            glDeleteTextures(1, &entry.place.gl);
-        }
-    }
-    for (auto& [index, page] : pages_) {
-        glDeleteTextures(1, &page.gl);
-    }
-    glDeleteTextures(1, &white_);
 }
 
 // --- pictures named by file ---------------------------------------------------------
@@ -208,41 +169,6 @@ void TextureStore::sceneGone(SceneKey scene) {
     vacateSparsePages();
 }
 
-// A page whose scenes have all gone may still hold a few pictures that a
-// later scene shows too. Rather than keep the whole page for them, they are
-// loaded again onto the pages of a scene that lives, and the page goes.
-void TextureStore::vacateSparsePages() {
-    for (auto& [index, page] : pages_) {
-        const bool sparse = page.room.usedArea() * 2 < static_cast<long long>(side_) * side_;
-        if (page.vacating || scenes_.count(page.scene) != 0 || !sparse) {
-            continue;
-        }
-        page.vacating = true;
-        for (auto& [id, entry] : entries_) {
-            if (entry.page == index && entry.state == State::Ready && !entry.file.empty()) {
-                entry.moving = true;
-                loader_.request(job(entry.file, true));
-            }
-        }
-    }
-}
-
-// The picture loaded again goes onto a page that stays, then leaves the old.
-void TextureStore::move(Entry& entry, ImageLoader::Result result) {
-    Entry old;
-    old.place = entry.place;
-    old.page = entry.page;
-    old.room = entry.room;
-    entry.place = {};
-    entry.page = -1;
-    entry.pixels = std::move(result.image);
-    findRoom(entry);
-    entry.rowsUp = 0;
-    upload(entry, entry.pixels.paddedHeight());
-    dropRoom(old);
-    entry.moving = false;
-}
-
 bool TextureStore::isReady(const std::string& file) const {
     const auto it = byFile_.find(file);
     return it != byFile_.end() && entries_.at(it->second).state == State::Ready;
@@ -276,81 +202,6 @@ void TextureStore::accept(Entry& entry, ImageLoader::Result result) {
     findRoom(entry);
     entry.rowsUp = 0;
     entry.state = State::Uploading;
-}
-
-// A large picture gets a texture of its own, of its own size, so that no
-// page is kept for it alone once its neighbours have gone. The others go on
-// a page of the scene they come for, so that the scene's pages go with it;
-// failing that, on a page whose scenes have all gone, or on a new one.
-void TextureStore::findRoom(Entry& entry) {
-    const PreparedImage& p = entry.pixels;
-    const int w = p.paddedWidth(), h = p.paddedHeight();
-    float sideU = static_cast<float>(side_), sideV = sideU;
-    if (w > side_ || h > side_ ||
-        std::size_t(w) * h * kOwnTextureShare >= std::size_t(side_) * side_) {
-        entry.page = -1;
-        entry.room = {0, 0, w, h};
-        entry.place.gl = newTexture(w, h, nullptr);
-        glBytes_ += std::size_t(w) * h * 4;
-        sideU = static_cast<float>(w);
-        sideV = static_cast<float>(h);
-    } else {
-        const SceneKey scene = entry.scenes.empty() ? drawing_ : entry.scenes.front();
-        Page* page = nullptr;
-        for (bool adopt : {false, true}) {
-            for (auto& [index, candidate] : pages_) {
-                const bool fits =
-                    !candidate.vacating &&
-                    (adopt ? scenes_.count(candidate.scene) == 0 : candidate.scene == scene);
-                if (fits && candidate.room.take(w, h, entry.room)) {
-                    page = &candidate;
-                    page->scene = scene;
-                    entry.page = index;
-                    break;
-                }
-            }
-            if (page != nullptr) {
-                break;
-            }
-        }
-        if (page == nullptr) {
-            entry.page = nextPage_++;
-            page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_), 0, scene}).first->second;
-            page->gl = newTexture(side_, side_, nullptr);
-            glBytes_ += std::size_t(side_) * side_ * 4;
-            page->room.take(w, h, entry.room);
-        }
-        ++page->images;
-        entry.place.gl = page->gl;
-    }
-    const PageRect& r = entry.room;
-    entry.place.u0 = static_cast<float>(r.x + kPad) / sideU;
-    entry.place.v0 = static_cast<float>(r.y + kPad) / sideV;
-    entry.place.u1 = static_cast<float>(r.x + kPad + p.width) / sideU;
-    entry.place.v1 = static_cast<float>(r.y + kPad + p.height) / sideV;
-    const float fw = static_cast<float>(p.fullWidth), fh = static_cast<float>(p.fullHeight);
-    entry.place.ku0 = static_cast<float>(p.kept.x0) / fw;
-    entry.place.kv0 = static_cast<float>(p.kept.y0) / fh;
-    entry.place.ku1 = static_cast<float>(p.kept.x1) / fw;
-    entry.place.kv1 = static_cast<float>(p.kept.y1) / fh;
-}
-
-// The next rows of the picture up to its texture; the last frees the pixels.
-void TextureStore::upload(Entry& entry, int rows) {
-    const PreparedImage& p = entry.pixels;
-    const int w = p.paddedWidth(), h = p.paddedHeight();
-    rows = std::clamp(rows, 0, h - entry.rowsUp);
-    if (rows > 0) {
-        glBindTexture(GL_TEXTURE_2D, entry.place.gl);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, entry.room.x, entry.room.y + entry.rowsUp, w, rows,
-                        GL_RGBA, GL_UNSIGNED_BYTE, &p.rgba[std::size_t(entry.rowsUp) * w * 4]);
-        entry.rowsUp += rows;
-    }
-    if (entry.rowsUp >= h) {
-        entry.pixels = PreparedImage{p.fullWidth, p.fullHeight, p.kept, p.width, p.height, {}};
-        entry.state = State::Ready;
-    }
 }
 
 void TextureStore::readyNow(TextureId, Entry& entry) {
@@ -410,42 +261,6 @@ void TextureStore::pump(std::size_t bytes) {
 }
 
 // --- textures made from pixels --------------------------------------------------------
-
-TextureId TextureStore::create(int width, int height, std::span<const std::uint8_t> rgba) {
-    Image image = placeholderImage();
-    if (width > 0 && height > 0 && rgba.size() >= std::size_t(width) * height * 4) {
-        image =
-            Image{width, height, {rgba.begin(), rgba.begin() + std::size_t(width) * height * 4}};
-    } else {
-        warnOnce("gl:texture", "texture pixels do not fill its size; using the checkerboard");
-    }
-    const TextureId id = nextId_++;
-    Entry& entry = entries_[id];
-    entry.place = {newTexture(image.width, image.height, image.rgba.data())};
-    entry.room = {0, 0, image.width, image.height};
-    glBytes_ += std::size_t(image.width) * image.height * 4;
-    entry.state = State::Ready;
-    return id;
-}
-
-void TextureStore::dropRoom(Entry& entry) {
-    if (entry.place.gl == 0) {
-        return;
-    }
-    if (entry.page < 0) {
-        glDeleteTextures(1, &entry.place.gl);
-        glBytes_ -= std::min(glBytes_, std::size_t(entry.room.w) * entry.room.h * 4);
-    } else if (auto page = pages_.find(entry.page); page != pages_.end()) {
-        page->second.room.giveBack(entry.room);
-        if (--page->second.images == 0) {
-            glDeleteTextures(1, &page->second.gl);
-            pages_.erase(page);
-            glBytes_ -= std::min(glBytes_, std::size_t(side_) * side_ * 4);
-        }
-    }
-    entry.place = {};
-    entry.page = -1;
-}
 
 void TextureStore::erase(TextureId id) {
     const auto it = entries_.find(id);
