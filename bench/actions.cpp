@@ -1,4 +1,5 @@
-// The cost of one tick of actions: 10,000 or 100,000 nodes (the argument),
+// The cost of one tick of actions: 10,000 or 100,000 nodes (the argument;
+// 1,000 too, few enough to stay in one core's own cache),
 // each running one repeat-forever sequence of an eased move, a scale, a fade,
 // a delay and a callback (one top-level action per node, five inside it).
 // BM_FlatArrays does the same work as one tight loop over plain arrays: the
@@ -155,7 +156,7 @@ void BM_DirectorTick(benchmark::State& state) {
     report(state, ns, allocations.load() - before, ticks);
     d.reset();
 }
-BENCHMARK(BM_DirectorTick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectorTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // The same loop as plain data: each node's phase in its 1.1 s loop and the
 // values the five steps drive, stepped in one pass with no calls but sinf
@@ -203,7 +204,7 @@ void BM_FlatArrays(benchmark::State& state) {
     benchmark::DoNotOptimize(f.opacity.data());
     benchmark::DoNotOptimize(callbacks);
 }
-BENCHMARK(BM_FlatArrays)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlatArrays)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
