@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Nanoseconds per node per tick through Director::tick over 10,000 and
 # 100,000 animated nodes, and 1,000 that stay in one core's cache (the
-# ns_per_action counter; each node runs one looping sequence of five actions) and allocations per tick, beside the same
-# work as one loop over flat arrays: the floor on this machine. The median of
-# five runs of each; CPU=N pins the run to that core.
+# ns_per_action counter; each node runs one looping sequence of five
+# actions), and allocations per tick, beside the same work as one loop over
+# flat arrays: the floor on this machine. The median of five runs of each;
+# CPU=N pins the run to that core.
 #
 # usage: bench/tick.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
