@@ -46,10 +46,12 @@ empty_peak=$(field peak_rss_mb "$(head -1 <<<"$empty_lines")")
 quads_lines=$(in_window "$empty" 3 --quads)
 quads_peak=$(field peak_rss_mb "$(head -1 <<<"$quads_lines")")
 
+# Not muted: on SDL's dummy driver the run is silent, but the game loads and
+# keeps its sounds as it does for a player.
 if [ -n "${LEVELS:-}" ]; then
-  lines=$(in_window "$game" --mute --seed 1 --autoplay "$LEVELS")
+  lines=$(in_window "$game" --seed 1 --autoplay "$LEVELS")
 else
-  lines=$(in_window "$game" --mute --seed 1 --autoplay)
+  lines=$(in_window "$game" --seed 1 --autoplay)
 fi
 [ -n "${RAW:-}" ] && { echo "$empty_lines"; echo "$quads_lines"; echo "$lines"; }
 run=$(grep '^{"frames"' <<<"$lines")

@@ -1,11 +1,14 @@
-// The SDL_mixer backend: which file a sound name opens, and that a machine
-// without a working audio device still runs the game (silently).
+// The SDL_mixer backend: which file a sound name opens, that a machine
+// without a working audio device still runs the game (silently), and that the
+// effects it keeps stay within their budget without cutting one that plays.
 #include "mixer_audio.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/log.hpp>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +34,28 @@ protected:
     void TearDown() override { engine::Assets::instance().reset(); }
 
     void touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
+
+    // A silent mono 16-bit 22,050 Hz sound, as the game's effects are.
+    void writeWav(const std::string& name, double seconds) {
+        const auto samples = static_cast<std::uint32_t>(seconds * 22050);
+        const std::uint32_t data = samples * 2;
+        std::ofstream out(dir_ / name, std::ios::binary);
+        const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out << "RIFF";
+        u32(36 + data);
+        out << "WAVEfmt ";
+        u32(16);
+        u16(1);  // PCM
+        u16(1);  // mono
+        u32(22050);
+        u32(22050 * 2);
+        u16(2);
+        u16(16);
+        out << "data";
+        u32(data);
+        out << std::string(data, '\0');
+    }
 
     fs::path dir_;
 };
@@ -78,6 +103,39 @@ TEST_F(MixerAudio, WithoutAWorkingDeviceTheDummyDriverPlaysSilently) {
     EXPECT_EQ(audio->backgroundMusicVolume(), 1.0f);
     audio->stopEffect(second);
     audio->stopAllEffects();
+    audio.reset();
+    SDL_Quit();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(MixerAudio, EffectsPlayedLongestAgoAreLetGoButNeverOneThatPlays) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    writeWav("Loop.wav", 1.0);
+    for (int i = 0; i < 8; ++i) {
+        writeWav("Shot" + std::to_string(i) + ".wav", 0.5);
+    }
+    // Room for about two half-second effects beside the loop, in the device's format.
+    constexpr std::size_t kBudget = 400'000;
+    auto audio = engine::makeMixerAudio(kBudget);
+    ASSERT_NE(audio, nullptr);
+    const int warningsBefore = engine::warningCount();
+
+    audio->playEffect("Loop.wav", true, 1, 0, 1);
+    const std::size_t loopBytes = engine::keptSoundBytes(*audio);
+    ASSERT_GT(loopBytes, 0u);
+    for (int i = 0; i < 8; ++i) {
+        audio->stopEffect(audio->playEffect("Shot" + std::to_string(i) + ".wav", false, 1, 0, 1));
+        EXPECT_LE(engine::keptSoundBytes(*audio), kBudget) << "after shot " << i;
+    }
+    SDL_Delay(50);  // the mixer goes on reading what it plays
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the looping effect was let go while it played";
+
+    // One let go long ago is read again and plays.
+    audio->playEffect("Shot0.wav", false, 1, 0, 1);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_LE(engine::keptSoundBytes(*audio), kBudget);
+    EXPECT_EQ(engine::warningCount(), warningsBefore);
     audio.reset();
     SDL_Quit();
     unsetenv("SDL_AUDIODRIVER");

@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -35,7 +36,7 @@ int mixVolume(float v) {
 
 class MixerAudio : public AudioEngine {
 public:
-    MixerAudio() {
+    explicit MixerAudio(std::size_t keptBytes) : keptBytes_(keptBytes) {
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
         Mix_AllocateChannels(kChannels);
         playing_.assign(kChannels, 0);
@@ -46,9 +47,9 @@ public:
         if (music_) {
             Mix_FreeMusic(music_);
         }
-        for (auto& [name, chunk] : chunks_) {
-            if (chunk) {
-                Mix_FreeChunk(chunk);
+        for (auto& [name, kept] : chunks_) {
+            if (kept.chunk) {
+                Mix_FreeChunk(kept.chunk);
             }
         }
         Mix_CloseAudio();
@@ -123,10 +124,14 @@ public:
         }
     }
 
+    std::size_t keptSoundBytes() const { return bytes_; }
+
 private:
     Mix_Chunk* load(const std::string& file) {
+        ++uses_;
         if (auto it = chunks_.find(file); it != chunks_.end()) {
-            return it->second;
+            it->second.lastUse = uses_;
+            return it->second.chunk;
         }
         const auto path = findSound(file);
         Mix_Chunk* chunk = path ? Mix_LoadWAV(path->string().c_str()) : nullptr;
@@ -135,18 +140,68 @@ private:
                                           (path ? "cannot be read: " + std::string(Mix_GetError())
                                                 : std::string("not found")));
         }
-        chunks_.emplace(file, chunk);  // a failure is remembered too: one warning, one lookup
+        // A failure is remembered too: one warning, one lookup.
+        chunks_.emplace(file, Kept{chunk, uses_});
+        if (chunk) {
+            bytes_ += chunk->alen;
+            letGoOfOldSounds(chunk);
+        }
         return chunk;
     }
 
+    // Sounds are kept in the device's format, four times their file's size
+    // for the game's mono 22 kHz effects: over a whole game they would add up
+    // to more than all its pictures. The ones played longest ago go first, never
+    // one a channel still plays; a sound let go is read again when next played.
+    void letGoOfOldSounds(const Mix_Chunk* justLoaded) {
+        while (bytes_ > keptBytes_) {
+            auto oldest = chunks_.end();
+            for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+                const Mix_Chunk* c = it->second.chunk;
+                if (c && c != justLoaded && !playing(c) &&
+                    (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse)) {
+                    oldest = it;
+                }
+            }
+            if (oldest == chunks_.end()) {
+                return;  // everything kept is playing right now
+            }
+            bytes_ -= std::min<std::size_t>(bytes_, oldest->second.chunk->alen);
+            Mix_FreeChunk(oldest->second.chunk);
+            chunks_.erase(oldest);
+        }
+    }
+
+    static bool playing(const Mix_Chunk* chunk) {
+        for (int channel = 0; channel < kChannels; ++channel) {
+            if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    struct Kept {
+        Mix_Chunk* chunk = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+
     Mix_Music* music_ = nullptr;
     float volume_ = 1;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Kept> chunks_;
+    std::size_t keptBytes_;
+    std::size_t bytes_ = 0;
+    std::uint64_t uses_ = 0;
     std::vector<SoundId> playing_;  // by channel; 0 for none
     SoundId nextId_ = 1;
 };
 
 }  // namespace
+
+std::size_t keptSoundBytes(const AudioEngine& audio) {
+    const auto* mixer = dynamic_cast<const MixerAudio*>(&audio);
+    return mixer ? mixer->keptSoundBytes() : 0;
+}
 
 std::optional<std::filesystem::path> findSound(const std::string& name) {
     if (auto path = Assets::instance().find(name)) {
@@ -164,13 +219,13 @@ std::optional<std::filesystem::path> findSound(const std::string& name) {
     return std::nullopt;
 }
 
-std::unique_ptr<AudioEngine> makeMixerAudio() {
+std::unique_ptr<AudioEngine> makeMixerAudio(std::size_t keptSoundBytes) {
     if (!openDevice()) {
         warnOnce("audio:dummy",
                  std::string("not even the dummy audio driver opens: ") + SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<MixerAudio>();
+    return std::make_unique<MixerAudio>(keptSoundBytes);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <engine/audio.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,8 +13,16 @@
 
 namespace engine {
 
-// Null only when not even the dummy driver opens.
-std::unique_ptr<AudioEngine> makeMixerAudio();
+// About 24 s of sound in the device's format; the game's effects are a few
+// seconds each at most.
+constexpr std::size_t kKeptSoundBytes = 4u << 20;
+
+// Null only when not even the dummy driver opens. Effects played longest ago
+// are let go once those kept pass keptSoundBytes.
+std::unique_ptr<AudioEngine> makeMixerAudio(std::size_t keptSoundBytes = kKeptSoundBytes);
+
+// What the effects kept take in memory (0 for another kind of audio).
+std::size_t keptSoundBytes(const AudioEngine& audio);
 
 // The file to open for a sound name: the name itself, or, when the game
 // names an ".mp3" that is not there, a ".ogg" or ".wav" of the same stem.
