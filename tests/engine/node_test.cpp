@@ -122,7 +122,11 @@ protected:
     void SetUp() override {
         NodeTest::SetUp();
         Assets::instance().reset();
-        const auto file = std::filesystem::path(testing::TempDir()) / "sprite_catalog.json";
+        // A file per case: ctest runs the cases side by side, and one writing
+        // the catalog while another reads it fails the reader.
+        const auto file = std::filesystem::path(testing::TempDir()) /
+                          (std::string("sprite_catalog_") +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::ofstream(file) << R"({"images": [{"name": "wide.png", "size": [30, 20]},
                                              {"name": "tall.png", "size": [10, 50]}]})";
         ASSERT_TRUE(Assets::instance().loadCatalog(file));
