@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// The part of a picture that is not fully clear, grown by one clear pixel
+// The region of a picture that is not fully clear, grown by one clear pixel
 // where there is room, so that sampling past it reads clear; in the
 // picture's own pixels, x1 and y1 past the end.
 struct KeptPart {

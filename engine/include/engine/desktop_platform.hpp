@@ -52,7 +52,7 @@ struct FrameStats {
     std::vector<int> recentDrawCalls;
     struct Scene {
         std::string name;  // the class of the scene's layer
-        // Per frame: the time it took, and the part of it this thread ran
+        // Per frame: the time it took, and how much of it this thread ran
         // (what other programs on the machine took meanwhile is left out).
         std::vector<float> wallSeconds, cpuSeconds;
         int drawCallsMax = 0;
