@@ -81,12 +81,7 @@ std::vector<step::Step> Surgery3::preparationSteps() {
                    // The hand starts at the tray point, inside the tall bottle's box.
                    .hint = Move{kTrayPoint, iodineStain},
                    .onHit = &Surgery3::iodineIn},
-        kit::rubAwayStep(k, {.icon = cottonIcon,
-                             .shownIcon = cottonBall,
-                             .tool = cottonTool,
-                             .target = iodineStain,
-                             .rub = kit::kCottonRub,
-                             .next = knifeIcon}));
+        kit::cottonRubStep(k, iodineStain, knifeIcon));
 }
 
 // Steps 7 to 14, played for the site stitchIndex names.

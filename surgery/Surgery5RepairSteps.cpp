@@ -80,13 +80,7 @@ void Surgery5::setRepairSteps() {
                               .squeezeAt = {600, 500},
                               .next = cottonIcon,
                               .barFromZero = true}),
-        kit::rubAwayStep(k, {.icon = cottonIcon,
-                             .shownIcon = cottonBall,
-                             .tool = cottonTool,
-                             .target = cream,
-                             .rub = kit::kCottonRub,
-                             .next = markerIcon}),
-        flapSteps(), woundSteps()));
+        kit::cottonRubStep(k, cream, markerIcon), flapSteps(), woundSteps()));
 }
 
 // Steps 7 to 9: the flap's outline marked and cut, the flap lifted.

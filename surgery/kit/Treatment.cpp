@@ -81,6 +81,15 @@ Step rubAwayStep(Kit k, const RubAway& r) {
             .onHit = gone};
 }
 
+Step cottonRubStep(Kit k, engine::Node* target, engine::Node* next) {
+    return rubAwayStep(k, {.icon = k.n.cottonIcon,
+                           .shownIcon = k.n.cottonBall,
+                           .tool = k.n.cottonTool,
+                           .target = target,
+                           .rub = kCottonRub,
+                           .next = next});
+}
+
 void trace(Kit k, Node* tool, const Path& path, std::function<void()> onArrive,
            std::function<void()> onHome) {
     std::vector<FinitePtr> steps;

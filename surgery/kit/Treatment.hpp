@@ -55,6 +55,8 @@ struct RubAway {
 inline const step::Rub kCottonRub{
     .opacityStep = -2, .progressStep = 0.8f, .growBy = 0.015f, .until = step::opacityAtMost(5)};
 Step rubAwayStep(Kit k, const RubAway& r);
+// The wound-care cotton rubbed over what the surgery put on (cream, iodine).
+Step cottonRubStep(Kit k, engine::Node* target, engine::Node* next);
 
 // A tool led along a path: it moves to the start (onArrive runs there),
 // follows the legs, waits, goes back to toolHome in 0.5 s and is parked; then
