@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -140,5 +143,31 @@ TEST_F(MixerAudio, EffectsPlayedLongestAgoAreLetGoButNeverOneThatPlays) {
     SDL_Quit();
     unsetenv("SDL_AUDIODRIVER");
 }
+
+#ifdef __GLIBC__
+TEST_F(MixerAudio, AKeptEffectTakesNoMoreMemoryThanItsSamples) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    writeWav("Long.wav", 2.0);
+    auto audio = engine::makeMixerAudio();
+    ASSERT_NE(audio, nullptr);
+    audio->playEffect("Long.wav", true, 1, 0, 1);
+    const Mix_Chunk* chunk = nullptr;
+    for (int channel = 0; channel < MIX_CHANNELS && !chunk; ++channel) {
+        if (Mix_Playing(channel)) {
+            chunk = Mix_GetChunk(channel);
+        }
+    }
+    ASSERT_NE(chunk, nullptr);
+    // Two seconds of 16-bit stereo at the device's rate, and the buffer that
+    // holds them no larger than a page or so beyond that.
+    EXPECT_EQ(chunk->alen, 2u * 44100 * 2 * 2);
+    EXPECT_LE(malloc_usable_size(chunk->abuf), chunk->alen + 8192);
+    EXPECT_EQ(engine::keptSoundBytes(*audio), chunk->alen);
+    audio.reset();
+    SDL_Quit();
+    unsetenv("SDL_AUDIODRIVER");
+}
+#endif
 
 }  // namespace

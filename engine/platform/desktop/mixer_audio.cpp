@@ -30,6 +30,23 @@ bool openDevice() {
            Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
 }
 
+// SDL converts a sound to the device's format in a buffer sized for its
+// widest step (float samples, room to resample), several times what the
+// converted samples take, and the mixer keeps that buffer for the sound's
+// life. The samples move to a buffer of their own size.
+void fitToSamples(Mix_Chunk* chunk) {
+    if (chunk->allocated == 0 || chunk->alen == 0) {
+        return;
+    }
+    auto* samples = static_cast<Uint8*>(SDL_malloc(chunk->alen));
+    if (samples == nullptr) {
+        return;
+    }
+    SDL_memcpy(samples, chunk->abuf, chunk->alen);
+    SDL_free(chunk->abuf);
+    chunk->abuf = samples;
+}
+
 int mixVolume(float v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -143,6 +160,7 @@ private:
         // A failure is remembered too: one warning, one lookup.
         chunks_.emplace(file, Kept{chunk, uses_});
         if (chunk) {
+            fitToSamples(chunk);
             bytes_ += chunk->alen;
             letGoOfOldSounds(chunk);
         }
