@@ -301,8 +301,11 @@ void Director::collectTicking() {
 // are carved side by side with the outermost one last (see action_arena):
 // what a step reads lies in the few hundred bytes up to that one. Over more
 // nodes than the cache holds, each of those is a wait for memory, one after
-// the other; asking for them some nodes ahead lets the waits overlap.
+// the other; asking for them some nodes ahead lets the waits overlap. Fewer
+// nodes (a node and its actions take about a kilobyte) stay in the cache,
+// where asking costs more than it saves.
 void Director::stepActions(double dt) {
+    constexpr std::size_t kManyNodes = 2048;
     constexpr std::size_t kNodeAhead = 24;
     constexpr std::size_t kListAhead = 16;
     constexpr std::size_t kActionsAhead = 8;
@@ -310,6 +313,14 @@ void Director::stepActions(double dt) {
     constexpr int kLine = 64;
     const std::vector<Node*>& nodes = ticking_.actions;
     const std::size_t count = nodes.size();
+    if (count < kManyNodes) {
+        for (Node* n : nodes) {
+            if (n->running_) {
+                n->stepActions(dt);
+            }
+        }
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kNodeAhead < count) {
             const char* node = reinterpret_cast<const char*>(nodes[i + kNodeAhead]);

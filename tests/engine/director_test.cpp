@@ -396,4 +396,40 @@ TEST(DirectorTicking, NodesTickInDrawOrderAfterAZOrderChange) {
     EXPECT_EQ(order, "abba");
 }
 
+// A scene with thousands of animated nodes is stepped by a loop of its own,
+// which reads ahead in the list: it must step the same nodes in the same
+// order. A node that an earlier node's callback removed in that tick is still
+// read ahead (the sanitizer build sees that it is still alive) but not stepped.
+TEST(DirectorTicking, ThousandsOfNodesStepOnceEachInDrawOrder) {
+    Harness h;
+    Scene* scene = h.showScene(Scene::create());
+    constexpr int kNodes = 5000;
+    std::vector<int> stepped;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kNodes; ++i) {
+        // Made in one order, drawn in the other.
+        nodes.push_back(scene->addChild(Node::create(), kNodes - i));
+        nodes.back()->run(repeatForever(call([&stepped, i] { stepped.push_back(i); })));
+    }
+    bool removeLast = false;
+    nodes.back()->run(repeatForever(call([&] {
+        if (removeLast) {
+            nodes.front()->removeFromParent();
+        }
+    })));
+    auto expected = [&](int count) {
+        std::vector<int> order;
+        for (int i = kNodes - 1; i >= kNodes - count; --i) {
+            order.push_back(i);
+        }
+        return order;
+    };
+    h.step();
+    EXPECT_EQ(stepped, expected(kNodes));
+    stepped.clear();
+    removeLast = true;
+    h.step();
+    EXPECT_EQ(stepped, expected(kNodes - 1)) << "the node drawn last was removed first";
+}
+
 }  // namespace
