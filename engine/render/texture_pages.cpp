@@ -156,6 +156,7 @@ void TextureStore::upload(Entry& entry, int rows) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, entry.room.x, entry.room.y + entry.rowsUp, w, rows,
                         GL_RGBA, GL_UNSIGNED_BYTE, &p.rgba[std::size_t(entry.rowsUp) * w * 4]);
+        work_.uploadedBytes += std::size_t(rows) * w * 4;
         entry.rowsUp += rows;
     }
     if (entry.rowsUp >= h) {
@@ -177,6 +178,8 @@ TextureId TextureStore::create(int width, int height, std::span<const std::uint8
     entry.place = {newTexture(image.width, image.height, image.rgba.data())};
     entry.room = {0, 0, image.width, image.height};
     glBytes_ += std::size_t(image.width) * image.height * 4;
+    ++work_.created;
+    work_.createdBytes += std::size_t(image.width) * image.height * 4;
     entry.state = State::Ready;
     return id;
 }

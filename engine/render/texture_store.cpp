@@ -14,6 +14,8 @@ constexpr int kPad = PreparedImage::kPad;
 // reaches them, up to this many in a frame (a millisecond or two of decoding).
 constexpr double kCheapPixels = 256 * 256;
 constexpr double kCheapPixelsPerFrame = 3 * 256 * 256;
+// Pictures loaded on the spot named in the work of a frame.
+constexpr std::size_t kNamedOnTheSpot = 4;
 
 }  // namespace
 
@@ -205,6 +207,12 @@ void TextureStore::accept(Entry& entry, ImageLoader::Result result) {
 }
 
 void TextureStore::readyNow(TextureId, Entry& entry) {
+    if (entry.state != State::Ready) {
+        ++work_.loadedOnTheSpot;
+        if (work_.onTheSpot.size() < kNamedOnTheSpot) {
+            work_.onTheSpot.push_back(entry.file);
+        }
+    }
     if (entry.state == State::Loading) {
         accept(entry, loader_.waitFor(job(entry.file, true)));
     }

@@ -27,6 +27,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -97,6 +98,8 @@ public:
     bool missedThisFrame() const { return !missed_.empty(); }
     const std::vector<std::string>& missed() const { return missed_; }
     bool waitingForMissed() const;
+    // Pixels wait to go up to the GPU.
+    bool uploading() const { return !uploading_.empty(); }
 
     // --- textures made from pixels ----------------------------------------------
     TextureId create(int width, int height, std::span<const std::uint8_t> rgba);
@@ -109,6 +112,18 @@ public:
     bool place(TextureId id, Place& out) const;
     // Counts frames and forgets what has not been drawn for long.
     void endFrame();
+
+    // What the store did on the game thread since the last call, for the
+    // frame figures: pictures loaded on the spot, pixels sent up, textures
+    // made from pixels.
+    struct Work {
+        int loadedOnTheSpot = 0;
+        std::vector<std::string> onTheSpot;  // the first few
+        std::size_t uploadedBytes = 0;
+        int created = 0;
+        std::size_t createdBytes = 0;
+    };
+    Work takeWork() { return std::exchange(work_, {}); }
 
     std::size_t pageCount() const { return pages_.size(); }
     // GL storage of pages and textures of their own, in bytes.
@@ -175,6 +190,7 @@ private:
     bool waitWhenDrawn_ = true;
     std::vector<std::string> missed_;
     double cheapLeft_ = 0;  // pixels this frame may still load on the spot
+    Work work_;
 };
 
 }  // namespace engine

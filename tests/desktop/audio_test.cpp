@@ -1,5 +1,6 @@
 // The SDL_mixer backend: which file a sound name opens, that a machine
-// without a working audio device still runs the game (silently), and that the
+// without a working audio device still runs the game (silently), that effects
+// are read off the game thread and start once they are in, and that the
 // effects it keeps stay within their budget without cutting one that plays.
 #include "mixer_audio.hpp"
 
@@ -58,6 +59,16 @@ protected:
         out << "data";
         u32(data);
         out << std::string(data, '\0');
+    }
+
+    // Updates the audio, as ticks do, until every effect asked for is in and
+    // started (or a few seconds have gone: the loader is stuck).
+    static void settle(engine::AudioEngine& audio) {
+        for (int i = 0; i < 5000 && engine::soundsLoading(audio); ++i) {
+            SDL_Delay(1);
+            audio.update(0);
+        }
+        EXPECT_FALSE(engine::soundsLoading(audio)) << "sounds still loading";
     }
 
     fs::path dir_;
@@ -125,10 +136,12 @@ TEST_F(MixerAudio, EffectsPlayedLongestAgoAreLetGoButNeverOneThatPlays) {
     const int warningsBefore = engine::warningCount();
 
     audio->playEffect("Loop.wav", true, 1, 0, 1);
+    settle(*audio);
     const std::size_t loopBytes = engine::keptSoundBytes(*audio);
     ASSERT_GT(loopBytes, 0u);
     for (int i = 0; i < 8; ++i) {
         audio->stopEffect(audio->playEffect("Shot" + std::to_string(i) + ".wav", false, 1, 0, 1));
+        settle(*audio);
         EXPECT_LE(engine::keptSoundBytes(*audio), kBudget) << "after shot " << i;
     }
     SDL_Delay(50);  // the mixer goes on reading what it plays
@@ -136,6 +149,7 @@ TEST_F(MixerAudio, EffectsPlayedLongestAgoAreLetGoButNeverOneThatPlays) {
 
     // One let go long ago is read again and plays.
     audio->playEffect("Shot0.wav", false, 1, 0, 1);
+    settle(*audio);
     EXPECT_EQ(Mix_Playing(-1), 2);
     EXPECT_LE(engine::keptSoundBytes(*audio), kBudget);
     EXPECT_EQ(engine::warningCount(), warningsBefore);
@@ -152,6 +166,7 @@ TEST_F(MixerAudio, AKeptEffectTakesNoMoreMemoryThanItsSamples) {
     auto audio = engine::makeMixerAudio();
     ASSERT_NE(audio, nullptr);
     audio->playEffect("Long.wav", true, 1, 0, 1);
+    settle(*audio);
     const Mix_Chunk* chunk = nullptr;
     for (int channel = 0; channel < MIX_CHANNELS && !chunk; ++channel) {
         if (Mix_Playing(channel)) {
@@ -169,5 +184,48 @@ TEST_F(MixerAudio, AKeptEffectTakesNoMoreMemoryThanItsSamples) {
     unsetenv("SDL_AUDIODRIVER");
 }
 #endif
+
+// The game thread only asks: the sound is read on the loader's thread and
+// the effect starts at an update once it is in, as it was asked (looping,
+// paused with the others); one stopped before then never starts.
+TEST_F(MixerAudio, AnEffectIsReadOffTheGameThreadAndStartsOnceItIsIn) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    for (const char* name : {"Hum.wav", "Click.wav", "Bell.wav"}) {
+        writeWav(name, 1.0);
+    }
+    auto audio = engine::makeMixerAudio();
+    ASSERT_NE(audio, nullptr);
+
+    audio->playEffect("Hum.wav", true, 1, 0, 1);
+    EXPECT_EQ(engine::keptSoundBytes(*audio), 0u) << "the sound was read on the game thread";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "it started before an update took it in";
+    EXPECT_TRUE(engine::soundsLoading(*audio));
+    settle(*audio);
+    EXPECT_GT(engine::keptSoundBytes(*audio), 0u);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    SDL_Delay(1100);  // longer than the sound: only a looping channel still plays
+    audio->update(0);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the effect lost its loop on the way";
+
+    // Stopped while its sound is on the way: it never starts, though the sound is kept.
+    const std::size_t humBytes = engine::keptSoundBytes(*audio);
+    audio->stopEffect(audio->playEffect("Click.wav", false, 1, 0, 1));
+    settle(*audio);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_GT(engine::keptSoundBytes(*audio), humBytes);
+
+    // Asked for while all effects are paused: it starts paused and resumes with them.
+    audio->pauseAllEffects();
+    audio->playEffect("Bell.wav", false, 1, 0, 1);
+    settle(*audio);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    audio->resumeAllEffects();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    audio.reset();
+    SDL_Quit();
+    unsetenv("SDL_AUDIODRIVER");
+}
 
 }  // namespace

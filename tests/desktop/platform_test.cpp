@@ -8,6 +8,7 @@
 #include <engine/desktop_platform.hpp>
 #include <engine/director.hpp>
 #include <engine/input.hpp>
+#include <engine/label.hpp>
 #include <engine/layer.hpp>
 #include <engine/log.hpp>
 #include <engine/sprite.hpp>
@@ -249,6 +250,70 @@ TEST_F(DesktopPlatformTest, AFrameWaitsForAPictureStillLoadingThenShowsIt) {
         &image->rgba[(std::size_t(image->height / 2) * image->width + image->width / 2) * 4];
     EXPECT_GT(middle[0], 240) << "the first frame shown has the picture";
     EXPECT_LT(middle[1], 15);
+}
+
+// Every frame whose own-thread time passes the cap is kept with what ran in
+// it; with a cap of 0 every frame is, so each part can be checked against
+// what the test did in that frame.
+TEST_F(DesktopPlatformTest, AFrameOverTheCapIsKeptWithWhatRanInIt) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "desktop_slow";
+    std::filesystem::create_directories(dir);
+    constexpr int kSide = 64;
+    engine::Image blue{kSide, kSide, std::vector<std::uint8_t>(std::size_t(kSide) * kSide * 4)};
+    for (std::size_t i = 0; i < blue.rgba.size(); i += 4) {
+        blue.rgba[i + 1] = std::uint8_t(i / 4 % 251);  // not one colour, which is kept as a pixel
+        blue.rgba[i + 2] = 255;
+        blue.rgba[i + 3] = 255;
+    }
+    ASSERT_TRUE(engine::writePng((dir / "blue.png").string(), blue));
+    engine::Assets::instance().reset();
+    engine::Assets::instance().setArtFolder(dir);
+    struct Case {
+        const char* capMs;
+        bool everyFrame;
+    };
+    for (const Case c : {Case{"0", true}, Case{"100000", false}}) {
+        SCOPED_TRACE(c.capMs);
+        setenv("LS_SLOW_FRAME_MS", c.capMs, 1);
+        Director::instance().reset();
+        engine::FrameStats stats;
+        constexpr int kChangeAt = 3;
+        run({{kChangeAt,
+              [](auto&) {
+                  auto scene = engine::Scene::create();
+                  scene->addChild(engine::Sprite::create("blue.png"))->setPosition(384, 512);
+                  scene->addChild(engine::Label::createWithSystemFont("Hi", "Arial", 30));
+                  Director::instance().replaceScene(std::move(scene));
+              }},
+             {6, [&](engine::DesktopPlatform& p) { stats = p.stats(); }}},
+            6);
+        unsetenv("LS_SLOW_FRAME_MS");
+        if (!c.everyFrame) {
+            EXPECT_TRUE(stats.slowFrames.empty());
+            EXPECT_EQ(stats.slowFrameCount, 0u);
+            continue;
+        }
+        ASSERT_EQ(stats.slowFrames.size(), stats.frames);
+        EXPECT_EQ(stats.slowFrameCount, stats.frames);
+        std::size_t uploaded = 0;
+        for (std::size_t i = 0; i < stats.slowFrames.size(); ++i) {
+            const engine::FrameStats::SlowFrame& f = stats.slowFrames[i];
+            EXPECT_EQ(f.frame, i);
+            EXPECT_EQ(f.ticks, 1) << "frame " << i;
+            EXPECT_EQ(f.sceneChanged, i == kChangeAt) << "frame " << i;
+            EXPECT_EQ(f.scene, i < kChangeAt ? 0u : 1u) << "frame " << i;
+            EXPECT_LE(f.tickSeconds + f.pictureSeconds + f.drawSeconds, f.cpuSeconds + 1e-6);
+            EXPECT_EQ(f.texturesMade, i == kChangeAt ? 1 : 0) << "the label's glyphs, frame " << i;
+            if (i < kChangeAt) {
+                EXPECT_EQ(f.uploadedBytes, 0u) << "frame " << i;
+            }
+            uploaded += f.uploadedBytes;
+        }
+        EXPECT_GT(stats.slowFrames[kChangeAt].texturesMadeBytes, 0u);
+        // Kept at the size it is drawn in the 540 x 960 window: 45 x 60 and a clear border.
+        EXPECT_GE(uploaded, std::size_t(45) * 60 * 4) << "the picture went up in no frame";
+    }
+    engine::Assets::instance().reset();
 }
 
 }  // namespace

@@ -66,6 +66,31 @@ struct FrameStats {
         std::vector<std::string> waitedFor;  // the first few pictures waited for
     };
     std::vector<Scene> scenes;  // in the order they ran
+
+    // Frames whose own-thread time passed slowFrameSeconds, each with what
+    // ran in it, so a stutter can be traced to its cause.
+    double slowFrameSeconds = 1.0 / 60;
+    static constexpr std::size_t kSlowFramesKept = 200;
+    struct SlowFrame {
+        std::uint64_t frame = 0;  // counted from the run's first, 0
+        std::size_t scene = 0;    // index in scenes
+        double wallSeconds = 0, cpuSeconds = 0;
+        // Own-thread time of its parts: the ticks (and how many), the
+        // pictures taken in and sent up before drawing, the drawing.
+        int ticks = 0;
+        double tickSeconds = 0, pictureSeconds = 0, drawSeconds = 0;
+        bool sceneChanged = false;  // the running scene changed in its ticks
+        int picturesOnTheSpot = 0;  // loaded when drawn, not ahead
+        std::vector<std::string> onTheSpot;
+        std::size_t uploadedBytes = 0;
+        int texturesMade = 0;  // from pixels: glyph atlases, particle images
+        std::size_t texturesMadeBytes = 0;
+        int soundsAsked = 0;   // sent to be read on the sound loader's thread
+        int soundsLoaded = 0;  // taken in from it
+        std::vector<std::string> sounds;
+    };
+    std::vector<SlowFrame> slowFrames;  // the first kSlowFramesKept
+    std::uint64_t slowFrameCount = 0;
 };
 
 enum class StripPlace { Top, TopRectangle };
@@ -120,6 +145,7 @@ private:
     bool frame(Application& app);
     bool screenshotDue() const;
     void recordFrame(double wallSeconds, double cpuSeconds);
+    void forgetWork();
 
     DesktopConfig config_;
     std::unique_ptr<Sdl> sdl_;

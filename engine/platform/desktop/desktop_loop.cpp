@@ -6,6 +6,7 @@
 // pictures are in the same moment is drawn again. So no frame stalls on a
 // picture and none shows a hole where one should be.
 #include "desktop_sdl.hpp"
+#include "mixer_audio.hpp"
 
 #include <engine/director.hpp>
 
@@ -24,8 +25,15 @@ double secondsSince(Clock::time_point start) {
 
 // Ticks owed after a long stall are dropped, so the game does not race to catch up.
 constexpr double kMaxCatchUp = 0.25;
-// Pixels sent to the GPU before a frame is drawn, and in each turn of a wait.
+// Pixels go up to the GPU before a frame is drawn a slice at a time, until
+// the frame has spent its share of time on them or sent the most it may: a
+// slice costs a driver that copies on the CPU (Mesa's software one) a
+// millisecond or so, more when it first touches a page's memory, so a fixed
+// 2 MB could take half a frame and more. At least one slice goes each frame.
+constexpr std::size_t kUploadSliceBytes = std::size_t(256) << 10;
 constexpr std::size_t kFrameUploadBytes = std::size_t(2) << 20;
+constexpr double kFrameUploadSeconds = 0.003;
+// In each turn of a wait, when no frame is being drawn.
 constexpr std::size_t kWaitUploadBytes = std::size_t(16) << 20;
 // A wait longer than this draws the frame with its pictures loaded on the spot.
 constexpr double kLongestWait = 2.0;
@@ -71,6 +79,9 @@ void DesktopPlatform::loop(Application& app) {
         // is not the game's work).
         const Clock::time_point work = Clock::now();
         const double workCpu = threadCpuSeconds();
+        const Scene* before = Director::instance().runningScene();
+        sdl_->work = {};
+        forgetWork();  // what ran between frames (a wait's uploads) is no frame's
         double hookWall = 0, hookCpu = 0;
         auto hook = [&](const std::function<void()>& fn) {
             const Clock::time_point t0 = Clock::now();
@@ -87,6 +98,7 @@ void DesktopPlatform::loop(Application& app) {
                 }
             }
             Director::instance().tick(kFixedStep);
+            ++sdl_->work.ticks;
             if (onTick_) {
                 hook(onTick_);
             }
@@ -94,6 +106,8 @@ void DesktopPlatform::loop(Application& app) {
             updateBackground(app);
         }
         redraw = false;
+        sdl_->work.tickSeconds = threadCpuSeconds() - workCpu - hookCpu;
+        sdl_->work.sceneChanged = Director::instance().runningScene() != before;
         const bool shown = frame(app);
         sdl_->renderer->textures().setWaitWhenDrawn(false);
         recordFrame(secondsSince(work) - hookWall, threadCpuSeconds() - workCpu - hookCpu);
@@ -112,10 +126,30 @@ void DesktopPlatform::loop(Application& app) {
     }
 }
 
+void DesktopPlatform::forgetWork() {
+    sdl_->renderer->textures().takeWork();
+    if (sdl_->sound != nullptr) {
+        takeSoundWork(*sdl_->sound);
+    }
+}
+
 void DesktopPlatform::recordFrame(double wallSeconds, double cpuSeconds) {
     GlRenderer& r = *sdl_->renderer;
+    FrameStats::SlowFrame& work = sdl_->work;
+    TextureStore::Work pictures = r.textures().takeWork();
+    work.picturesOnTheSpot = pictures.loadedOnTheSpot;
+    work.onTheSpot = std::move(pictures.onTheSpot);
+    work.uploadedBytes = pictures.uploadedBytes;
+    work.texturesMade = pictures.created;
+    work.texturesMadeBytes = pictures.createdBytes;
+    if (sdl_->sound != nullptr) {
+        SoundWork sounds = takeSoundWork(*sdl_->sound);
+        work.soundsAsked = sounds.asked;
+        work.soundsLoaded = sounds.loaded;
+        work.sounds = std::move(sounds.names);
+    }
     sdl_->record.add(Director::instance().runningScene(), wallSeconds, cpuSeconds, r.drawCalls(),
-                     r.textures().textureBytes(), r.textures().usedBytes());
+                     r.textures().textureBytes(), r.textures().usedBytes(), std::move(work));
 }
 
 bool DesktopPlatform::screenshotDue() const {
@@ -136,12 +170,21 @@ bool DesktopPlatform::frame(Application&) {
     if (space.width > 0 && space.height > 0) {
         pictures.setDrawnScale(float(dw) / space.width, float(dh) / space.height);
     }
+    const double start = threadCpuSeconds();
     sdl_->pictures.update(pictures);
-    pictures.pump(kFrameUploadBytes);
+    const double uploadStart = threadCpuSeconds();
+    std::size_t slices = 0;
+    do {
+        pictures.pump(kUploadSliceBytes);
+    } while (pictures.uploading() && ++slices * kUploadSliceBytes < kFrameUploadBytes &&
+             threadCpuSeconds() - uploadStart < kFrameUploadSeconds);
+    const double drawStart = threadCpuSeconds();
     r.beginFrame(dw, dh, space);
     director.draw(r);
     sdl_->overlay.draw(r, static_cast<float>(ww), static_cast<float>(wh));
     r.endFrame();
+    sdl_->work.pictureSeconds = drawStart - start;
+    sdl_->work.drawSeconds = threadCpuSeconds() - drawStart;
     if (pictures.missedThisFrame()) {
         return false;
     }

@@ -42,6 +42,7 @@ DesktopPlatform::~DesktopPlatform() {
     if (sdl_->window) {
         // SDL_mixer must close before SDL does; the director outlives this platform.
         Director::instance().setAudio(std::make_unique<RecordingAudio>());
+        sdl_->sound = nullptr;
     }
     if (sdl_->renderer) {
         sdl_->overlay.releaseTextures(*sdl_->renderer);
@@ -157,6 +158,7 @@ int DesktopPlatform::run(Application& app) {
         return 1;
     }
     std::unique_ptr<AudioEngine> backend = config_.mute ? nullptr : makeMixerAudio();
+    sdl_->sound = backend.get();
     Director::instance().setAudio(std::make_unique<RecordingAudio>(std::move(backend)));
 
     setCurrent(this);
@@ -168,6 +170,9 @@ int DesktopPlatform::run(Application& app) {
     }
     if (!config_.screenshot.empty() && !config_.screenshotAt) {
         pendingShot_ = config_.screenshot;
+    }
+    if (const char* ms = std::getenv("LS_SLOW_FRAME_MS")) {
+        stats_.slowFrameSeconds = std::atof(ms) / 1000;
     }
     loop(app);
     sdl_->overlay.releaseTextures(*sdl_->renderer);

@@ -7,6 +7,7 @@
 #include "overlay.hpp"
 #include "scene_pictures.hpp"
 
+#include <engine/audio.hpp>
 #include <engine/desktop_platform.hpp>
 
 #include <SDL.h>
@@ -29,6 +30,8 @@ struct DesktopPlatform::Sdl {
     // During a fade the old scene's and the new one's pictures share 20 MB.
     ScenePictures pictures{std::size_t(20) << 20};
     FrameRecord record;
+    FrameStats::SlowFrame work;  // what ran in the frame under way
+    AudioEngine* sound = nullptr;  // the SDL_mixer backend, when there is one
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)
     int nextFinger = 1;

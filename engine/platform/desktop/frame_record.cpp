@@ -110,8 +110,10 @@ double residentMegabytes() {
 }
 
 void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls,
-                      std::size_t textureBytes, std::size_t pictureBytes) {
+                      std::size_t textureBytes, std::size_t pictureBytes,
+                      FrameStats::SlowFrame work) {
     FrameStats& s = stats_;
+    const std::uint64_t frame = s.frames;
     const std::size_t slot = s.frames % FrameStats::kRecent;
     if (s.recentCpuSeconds.size() < FrameStats::kRecent) {
         s.recentCpuSeconds.push_back(static_cast<float>(wallSeconds));
@@ -134,6 +136,16 @@ void FrameRecord::add(const Scene* shown, double wallSeconds, double cpuSeconds,
     if (++sinceSample_ >= kSampleEvery) {
         sinceSample_ = 0;
         scene.residentMbMax = std::max(scene.residentMbMax, residentMegabytes());
+    }
+    if (cpuSeconds > s.slowFrameSeconds) {
+        ++s.slowFrameCount;
+        if (s.slowFrames.size() < FrameStats::kSlowFramesKept) {
+            work.frame = frame;
+            work.scene = s.scenes.size() - 1;
+            work.wallSeconds = wallSeconds;
+            work.cpuSeconds = cpuSeconds;
+            s.slowFrames.push_back(std::move(work));
+        }
     }
 }
 
@@ -208,6 +220,24 @@ void FrameRecord::print(std::FILE* out, std::size_t atlasPages) const {
                      1000 * scene.waitSecondsMax, 1000 * scene.waitSecondsTotal,
                      joined(scene.waitedFor).c_str());
     }
+    for (const FrameStats::SlowFrame& f : s.slowFrames) {
+        std::fprintf(out,
+                     "{\"slow_frame\": %llu, \"scene\": \"%s\", \"index\": %zu, "
+                     "\"thread_ms\": %.3f, \"wall_ms\": %.3f, \"ticks\": %d, "
+                     "\"tick_ms\": %.3f, \"picture_ms\": %.3f, \"draw_ms\": %.3f, "
+                     "\"scene_changed\": %s, \"on_the_spot\": %d, \"on_the_spot_names\": \"%s\", "
+                     "\"uploaded_kb\": %zu, \"textures_made\": %d, \"textures_made_kb\": %zu, "
+                     "\"sounds_asked\": %d, \"sounds_loaded\": %d, \"sounds\": \"%s\"}\n",
+                     static_cast<unsigned long long>(f.frame), s.scenes[f.scene].name.c_str(),
+                     f.scene, 1000 * f.cpuSeconds, 1000 * f.wallSeconds, f.ticks,
+                     1000 * f.tickSeconds, 1000 * f.pictureSeconds, 1000 * f.drawSeconds,
+                     f.sceneChanged ? "true" : "false", f.picturesOnTheSpot,
+                     joined(f.onTheSpot).c_str(), f.uploadedBytes / 1024, f.texturesMade,
+                     f.texturesMadeBytes / 1024, f.soundsAsked, f.soundsLoaded,
+                     joined(f.sounds).c_str());
+    }
+    std::fprintf(out, "{\"slow_frames\": %llu, \"slow_frame_ms\": %.3f}\n",
+                 static_cast<unsigned long long>(s.slowFrameCount), 1000 * s.slowFrameSeconds);
 }
 
 }  // namespace engine

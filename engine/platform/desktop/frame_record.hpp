@@ -22,12 +22,14 @@ double threadCpuSeconds();
 class FrameRecord {
 public:
     explicit FrameRecord(FrameStats& stats) : stats_(stats) {}
-    // One frame drawn while `shown` was the running scene.
+    // One frame drawn while `shown` was the running scene; `work` says what
+    // ran in it, kept when the frame was slow.
     void add(const Scene* shown, double wallSeconds, double cpuSeconds, int drawCalls,
-             std::size_t textureBytes, std::size_t pictureBytes);
+             std::size_t textureBytes, std::size_t pictureBytes, FrameStats::SlowFrame work);
     // The game waited this long for the pictures of a frame not shown.
     void addWait(const Scene* shown, double seconds, const std::vector<std::string>& pictures);
-    // The whole run, then one line per scene in the order they ran.
+    // The whole run, then one line per scene in the order they ran, then
+    // one per slow frame.
     void print(std::FILE* out, std::size_t atlasPages) const;
 
 private:

@@ -1,4 +1,5 @@
 #include "mixer_audio.hpp"
+#include "sound_loader.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/log.hpp>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -16,6 +18,7 @@ namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr std::size_t kNamedSounds = 4;
 
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
@@ -57,8 +60,10 @@ public:
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
         Mix_AllocateChannels(kChannels);
         playing_.assign(kChannels, 0);
+        loader_ = std::make_unique<SoundLoader>();
     }
     ~MixerAudio() override {
+        loader_.reset();
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         if (music_) {
@@ -100,25 +105,32 @@ public:
     }
     float backgroundMusicVolume() const override { return volume_; }
 
+    // An effect not yet in memory is read on the loader's thread and starts
+    // once it is in, at the next update (a tick later, as a rule); the game
+    // gets its id at once either way.
     SoundId playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
                        float gain) override {
-        const SoundId id = nextId_++;
-        Mix_Chunk* chunk = load(file);
-        if (!chunk) {
-            return id;  // the game still gets its id: a missing sound is not its concern
+        const Play play{nextId_++, file, loop, pan, gain};
+        if (Kept* kept = find(file)) {
+            if (kept->loading) {
+                waiting_.push_back(play);
+            } else {
+                start(play, kept->chunk);
+            }
+        } else if (const auto path = findSound(file)) {
+            chunks_.emplace(file, Kept{nullptr, uses_, true});
+            loader_->request(file, *path);
+            ++work_.asked;
+            waiting_.push_back(play);
+        } else {
+            // A failure is remembered too: one warning, one lookup.
+            warnOnce("sound:" + file, "sound '" + file + "' not found");
+            chunks_.emplace(file, Kept{nullptr, uses_, false});
         }
-        const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0 || channel >= kChannels) {
-            return id;  // every channel busy: this effect is dropped
-        }
-        Mix_Volume(channel, mixVolume(gain));
-        const float right = std::clamp((pan + 1) / 2, 0.0f, 1.0f);
-        Mix_SetPanning(channel, static_cast<Uint8>(255 * (1 - right)),
-                       static_cast<Uint8>(255 * right));
-        playing_[channel] = id;
-        return id;
+        return play.id;  // the game gets its id: a missing sound is not its concern
     }
     void stopEffect(SoundId id) override {
+        std::erase_if(waiting_, [id](const Play& p) { return p.id == id; });
         for (int channel = 0; channel < kChannels; ++channel) {
             // A channel that moved on to another effect is not stopped for an old id.
             if (playing_[channel] == id && id != 0) {
@@ -128,12 +140,20 @@ public:
         }
     }
     void stopAllEffects() override {
+        waiting_.clear();
         Mix_HaltChannel(-1);
         playing_.assign(kChannels, 0);
     }
-    void pauseAllEffects() override { Mix_Pause(-1); }
-    void resumeAllEffects() override { Mix_Resume(-1); }
+    void pauseAllEffects() override {
+        paused_ = true;
+        Mix_Pause(-1);
+    }
+    void resumeAllEffects() override {
+        paused_ = false;
+        Mix_Resume(-1);
+    }
     void update(double) override {
+        takeLoaded();
         for (int channel = 0; channel < kChannels; ++channel) {
             if (playing_[channel] && !Mix_Playing(channel)) {
                 playing_[channel] = 0;
@@ -142,41 +162,97 @@ public:
     }
 
     std::size_t keptSoundBytes() const { return bytes_; }
+    bool loading() const { return !waiting_.empty() || !loader_->idle(); }
+    SoundWork takeWork() { return std::exchange(work_, {}); }
 
 private:
-    Mix_Chunk* load(const std::string& file) {
-        ++uses_;
-        if (auto it = chunks_.find(file); it != chunks_.end()) {
-            it->second.lastUse = uses_;
-            return it->second.chunk;
+    struct Play {
+        SoundId id = 0;
+        std::string file;
+        bool loop = false;
+        float pan = 0, gain = 1;
+    };
+    struct Kept {
+        Mix_Chunk* chunk = nullptr;
+        std::uint64_t lastUse = 0;
+        bool loading = false;  // asked of the loader, not yet in
+    };
+
+    Kept* find(const std::string& file) {
+        const auto it = chunks_.find(file);
+        if (it == chunks_.end()) {
+            return nullptr;
         }
-        const auto path = findSound(file);
-        Mix_Chunk* chunk = path ? Mix_LoadWAV(path->string().c_str()) : nullptr;
+        it->second.lastUse = ++uses_;
+        return &it->second;
+    }
+
+    void start(const Play& play, Mix_Chunk* chunk) {
         if (!chunk) {
-            warnOnce("sound:" + file, "sound '" + file + "' " +
-                                          (path ? "cannot be read: " + std::string(Mix_GetError())
-                                                : std::string("not found")));
+            return;
         }
-        // A failure is remembered too: one warning, one lookup.
-        chunks_.emplace(file, Kept{chunk, uses_});
-        if (chunk) {
-            fitToSamples(chunk);
-            bytes_ += chunk->alen;
-            letGoOfOldSounds(chunk);
+        const int channel = Mix_PlayChannel(-1, chunk, play.loop ? -1 : 0);
+        if (channel < 0 || channel >= kChannels) {
+            return;  // every channel busy: this effect is dropped
         }
-        return chunk;
+        Mix_Volume(channel, mixVolume(play.gain));
+        const float right = std::clamp((play.pan + 1) / 2, 0.0f, 1.0f);
+        Mix_SetPanning(channel, static_cast<Uint8>(255 * (1 - right)),
+                       static_cast<Uint8>(255 * right));
+        if (paused_) {
+            Mix_Pause(channel);
+        }
+        playing_[channel] = play.id;
+    }
+
+    // Keeps what the loader finished and starts the effects that waited
+    // for it, in the order they were asked.
+    void takeLoaded() {
+        std::vector<SoundLoader::Loaded> loaded = loader_->finished();
+        if (loaded.empty()) {
+            return;
+        }
+        for (SoundLoader::Loaded& l : loaded) {
+            ++work_.loaded;
+            if (work_.names.size() < kNamedSounds) {
+                work_.names.push_back(l.file);
+            }
+            if (!l.chunk) {
+                warnOnce("sound:" + l.file, "sound '" + l.file + "' cannot be read: " + l.problem);
+            }
+            Kept& kept = chunks_[l.file];
+            kept.chunk = l.chunk;
+            kept.loading = false;
+            if (l.chunk) {
+                fitToSamples(l.chunk);
+                bytes_ += l.chunk->alen;
+            }
+        }
+        std::vector<Play> ready;
+        std::erase_if(waiting_, [&](const Play& p) {
+            const Kept* kept = &chunks_[p.file];
+            if (kept->loading) {
+                return false;
+            }
+            ready.push_back(p);
+            return true;
+        });
+        for (const Play& p : ready) {
+            start(p, chunks_[p.file].chunk);
+        }
+        letGoOfOldSounds();
     }
 
     // Sounds are kept in the device's format, four times their file's size
     // for the game's mono 22 kHz effects: over a whole game they would add up
     // to more than all its pictures. The ones played longest ago go first, never
     // one a channel still plays; a sound let go is read again when next played.
-    void letGoOfOldSounds(const Mix_Chunk* justLoaded) {
+    void letGoOfOldSounds() {
         while (bytes_ > keptBytes_) {
             auto oldest = chunks_.end();
             for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
                 const Mix_Chunk* c = it->second.chunk;
-                if (c && c != justLoaded && !playing(c) &&
+                if (c && !playing(c) &&
                     (oldest == chunks_.end() || it->second.lastUse < oldest->second.lastUse)) {
                     oldest = it;
                 }
@@ -199,11 +275,6 @@ private:
         return false;
     }
 
-    struct Kept {
-        Mix_Chunk* chunk = nullptr;
-        std::uint64_t lastUse = 0;
-    };
-
     Mix_Music* music_ = nullptr;
     float volume_ = 1;
     std::map<std::string, Kept> chunks_;
@@ -212,6 +283,10 @@ private:
     std::uint64_t uses_ = 0;
     std::vector<SoundId> playing_;  // by channel; 0 for none
     SoundId nextId_ = 1;
+    bool paused_ = false;
+    std::unique_ptr<SoundLoader> loader_;
+    std::vector<Play> waiting_;  // effects asked for whose sound is still loading
+    SoundWork work_;
 };
 
 }  // namespace
@@ -219,6 +294,16 @@ private:
 std::size_t keptSoundBytes(const AudioEngine& audio) {
     const auto* mixer = dynamic_cast<const MixerAudio*>(&audio);
     return mixer ? mixer->keptSoundBytes() : 0;
+}
+
+bool soundsLoading(const AudioEngine& audio) {
+    const auto* mixer = dynamic_cast<const MixerAudio*>(&audio);
+    return mixer && mixer->loading();
+}
+
+SoundWork takeSoundWork(AudioEngine& audio) {
+    auto* mixer = dynamic_cast<MixerAudio*>(&audio);
+    return mixer ? mixer->takeWork() : SoundWork{};
 }
 
 std::optional<std::filesystem::path> findSound(const std::string& name) {
