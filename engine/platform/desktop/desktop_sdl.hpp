@@ -30,7 +30,7 @@ struct DesktopPlatform::Sdl {
     // During a fade the old scene's and the new one's pictures share 20 MB.
     ScenePictures pictures{std::size_t(20) << 20};
     FrameRecord record;
-    FrameStats::SlowFrame work;  // what ran in the frame under way
+    FrameStats::SlowFrame work;    // what ran in the frame under way
     AudioEngine* sound = nullptr;  // the SDL_mixer backend, when there is one
     bool mouseDown = false;
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)

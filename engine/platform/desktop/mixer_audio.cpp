@@ -1,4 +1,5 @@
 #include "mixer_audio.hpp"
+
 #include "sound_loader.hpp"
 
 #include <engine/assets.hpp>
