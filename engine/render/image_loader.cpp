@@ -119,6 +119,21 @@ std::vector<ImageLoader::Result> ImageLoader::finished() {
     return out;
 }
 
+std::optional<ImageLoader::Result> ImageLoader::next() {
+    std::optional<Result> out;
+    {
+        std::lock_guard lock(mutex_);
+        if (results_.empty()) {
+            return out;
+        }
+        out = std::move(results_.front());
+        results_.erase(results_.begin());
+        resultBytes_ -= std::min(resultBytes_, out->image.rgba.size());
+    }
+    wake_.notify_all();
+    return out;
+}
+
 ImageLoader::Result ImageLoader::waitFor(const Job& job) {
     {
         std::unique_lock lock(mutex_);

@@ -49,6 +49,8 @@ public:
     void request(Job job);
     // What has been finished since the last call, in the order it was asked.
     std::vector<Result> finished();
+    // The first of those, or none; the rest stay for later calls.
+    std::optional<Result> next();
     // The file's result now: taken from what is finished, waited for while
     // a worker has it, or made here when it is still queued or never asked.
     Result waitFor(const Job& job);

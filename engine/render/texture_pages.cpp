@@ -102,6 +102,7 @@ void TextureStore::findRoom(Entry& entry) {
         entry.page = -1;
         entry.room = {0, 0, w, h};
         entry.place.gl = newTexture(w, h, nullptr);
+        madeStorage_ = true;
         glBytes_ += std::size_t(w) * h * 4;
         sideU = static_cast<float>(w);
         sideV = static_cast<float>(h);
@@ -128,6 +129,7 @@ void TextureStore::findRoom(Entry& entry) {
             entry.page = nextPage_++;
             page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_), 0, scene}).first->second;
             page->gl = newTexture(side_, side_, nullptr);
+            madeStorage_ = true;
             glBytes_ += std::size_t(side_) * side_ * 4;
             page->room.take(w, h, entry.room);
         }

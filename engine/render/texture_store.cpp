@@ -235,20 +235,32 @@ void TextureStore::pump(std::size_t bytes) {
     if (loader_.threads() == 0) {
         loader_.work(std::chrono::milliseconds(2));
     }
-    for (ImageLoader::Result& r : loader_.finished()) {
-        const auto it = byFile_.find(r.file);
+    // GL storage for a picture (a new page, or a texture of its own) costs a
+    // driver that keeps textures in main memory (Mesa's software one)
+    // milliseconds to set up: at most one picture that needs some is taken
+    // in per call, and the others wait in the loader for the next. A picture
+    // moving off a page that goes is sent up whole, and counts against
+    // `bytes` too.
+    madeStorage_ = false;
+    std::size_t spent = 0;
+    while (!madeStorage_ && (spent == 0 || spent < bytes)) {
+        std::optional<ImageLoader::Result> r = loader_.next();
+        if (!r) {
+            break;
+        }
+        const auto it = byFile_.find(r->file);
         if (it == byFile_.end()) {
             continue;  // every scene that wanted it went before it came
         }
         Entry& entry = entries_[it->second];
         if (entry.state == State::Loading) {
-            accept(entry, std::move(r));
+            accept(entry, std::move(*r));
             uploading_.push_back(it->second);
         } else if (entry.state == State::Ready && entry.moving) {
-            move(entry, std::move(r));
+            move(entry, std::move(*r));
+            spent += std::size_t(entry.room.w) * entry.room.h * 4;
         }
     }
-    std::size_t spent = 0;
     while (!uploading_.empty() && (spent == 0 || spent < bytes)) {
         const auto it = entries_.find(uploading_.front());
         if (it == entries_.end() || it->second.state != State::Uploading) {

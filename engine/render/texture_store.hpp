@@ -189,7 +189,8 @@ private:
     SceneKey drawing_ = 0;
     bool waitWhenDrawn_ = true;
     std::vector<std::string> missed_;
-    double cheapLeft_ = 0;  // pixels this frame may still load on the spot
+    double cheapLeft_ = 0;      // pixels this frame may still load on the spot
+    bool madeStorage_ = false;  // a page or a texture of its own was made
     Work work_;
 };
 

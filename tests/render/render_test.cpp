@@ -321,6 +321,25 @@ TEST_F(RenderTest, AScenesPicturesGoWithItAndTheNextUsesTheirRoom) {
     EXPECT_EQ(store.textureBytes(), 0u);
 }
 
+// Setting up GL storage costs a driver that keeps textures in main memory
+// milliseconds: of the pictures that are in, one that needs a new page (or
+// a texture of its own) is taken in per pump, the others in the next ones.
+TEST_F(RenderTest, OnePictureThatNeedsNewStorageIsTakenInAPump) {
+    engine::TextureStore& store = renderer_->textures();
+    const char* files[] = {"scene1.png", "scene2.png", "scene3.png"};
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        store.prefetch(files[i], i + 1);  // each scene's pictures go on a page of its own
+    }
+    // Without loader threads the first pump decodes all three (checkerboards, being missing).
+    for (std::size_t pumps = 1; pumps <= std::size(files); ++pumps) {
+        store.pump(std::size_t(4) << 20);
+        EXPECT_EQ(store.pageCount(), pumps);
+    }
+    for (const char* file : files) {
+        EXPECT_TRUE(store.isReady(file)) << file;
+    }
+}
+
 // A page left with a few pictures once its scenes are gone is not kept for
 // them: they load again onto a living scene's page, draw from there as
 // before, and the page goes.
