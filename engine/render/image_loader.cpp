@@ -20,6 +20,25 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& p
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// The file's pixels prepared a few rows at a time, so that a large picture
+// is never held at its file's size: nullopt when the file is not a PNG of
+// the size asked, or is broken.
+std::optional<PreparedImage> preparedFromFile(const std::optional<std::vector<std::uint8_t>>& bytes,
+                                              int width, int height, const KeptPart& kept,
+                                              int fullWidth, int fullHeight, float scaleX,
+                                              float scaleY) {
+    const auto size = bytes ? pngHeaderSize(*bytes) : std::nullopt;
+    if (!size || size->first != std::uint32_t(width) || size->second != std::uint32_t(height)) {
+        return std::nullopt;
+    }
+    PreparedRows rows(kept, fullWidth, fullHeight, scaleX, scaleY);
+    std::string why;
+    if (!decodePngRows(*bytes, rows, why)) {
+        return std::nullopt;
+    }
+    return rows.finish();
+}
+
 }  // namespace
 
 ImageLoader::ImageLoader(int threads) {
@@ -43,16 +62,15 @@ ImageLoader::Result ImageLoader::run(const Job& job) {
     Result r{job.file, {}, job.scaleX, job.scaleY, {}};
     if (job.cut) {
         const TrimmedPicture& t = job.cut->picture;
-        const auto bytes = readFile(job.cut->file);
-        auto part = bytes ? decodeImage(*bytes) : std::nullopt;
-        if (part && part->width == t.kept.width() && part->height == t.kept.height()) {
-            r.image = prepareKept(std::move(*part), t.kept, t.fullWidth, t.fullHeight, job.scaleX,
-                                  job.scaleY);
+        auto part = preparedFromFile(readFile(job.cut->file), t.kept.width(), t.kept.height(),
+                                     t.kept, t.fullWidth, t.fullHeight, job.scaleX, job.scaleY);
+        if (part) {
+            r.image = std::move(*part);
             return r;
         }
     }
-    std::optional<Image> image;
     const auto bytes = job.path ? readFile(*job.path) : std::nullopt;
+    std::optional<Image> image;
     if (!bytes) {
         r.problem = "image '" + job.file + "' not found; drawing a checkerboard";
     } else {

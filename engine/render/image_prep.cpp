@@ -18,22 +18,6 @@ Image cropped(const Image& image, const KeptPart& k) {
 
 namespace {
 
-// The image with its edge pixels repeated kPad times all round.
-std::vector<std::uint8_t> padded(const Image& image) {
-    constexpr int kPad = PreparedImage::kPad;
-    const int w = image.width + 2 * kPad, h = image.height + 2 * kPad;
-    std::vector<std::uint8_t> out(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const int sy = std::clamp(y - kPad, 0, image.height - 1);
-        const std::uint8_t* row = &image.rgba[std::size_t(sy) * image.width * 4];
-        std::uint8_t* dst = &out[std::size_t(y) * w * 4];
-        std::copy_n(row, 4, dst);
-        std::copy_n(row, std::size_t(image.width) * 4, dst + 4 * kPad);
-        std::copy_n(row + std::size_t(image.width - 1) * 4, 4, dst + 4 * (kPad + image.width));
-    }
-    return out;
-}
-
 // How much of each source pixel along one axis falls in each new pixel.
 struct Span {
     int first = 0;
@@ -55,17 +39,114 @@ std::vector<Span> spans(int from, int to) {
     return out;
 }
 
-bool oneColour(const Image& image) {
-    const std::size_t n = image.rgba.size();
-    for (std::size_t i = 4; i < n; i += 4) {
-        if (std::memcmp(&image.rgba[i], image.rgba.data(), 4) != 0) {
-            return false;
-        }
+// Repeats the edge pixels of the w x h picture inside a buffer with kPad
+// pixels of room on every side into that room.
+void padEdges(std::vector<std::uint8_t>& rgba, int w, int h) {
+    constexpr int kPad = PreparedImage::kPad;
+    const std::size_t stride = std::size_t(w + 2 * kPad) * 4;
+    for (int y = kPad; y < h + kPad; ++y) {
+        std::uint8_t* row = &rgba[std::size_t(y) * stride];
+        std::copy_n(row + 4 * kPad, 4, row);
+        std::copy_n(row + 4 * (kPad + w - 1), 4, row + 4 * (kPad + w));
     }
-    return true;
+    std::copy_n(&rgba[kPad * stride], stride, rgba.begin());
+    std::copy_n(&rgba[std::size_t(h + kPad - 1) * stride], stride,
+                &rgba[std::size_t(h + kPad) * stride]);
 }
 
 }  // namespace
+
+// Scales rows down as they come, each written to its place once finished:
+// premultiplied sums along a source row, then down the rows each new row
+// covers; a row shared by two new rows is summed once, into both.
+class PreparedRows::Scaler {
+public:
+    Scaler(int fromWidth, int fromHeight, int width, int height, std::uint8_t* dst,
+           std::size_t stride)
+        : across_(spans(fromWidth, width)),
+          down_(spans(fromHeight, height)),
+          width_(width),
+          copy_(fromWidth == width && fromHeight == height),
+          dst_(dst),
+          stride_(stride),
+          row_(std::size_t(width) * 4),
+          sum_(row_.size()),
+          next_(row_.size()) {}
+
+    void push(const std::uint8_t* src) {
+        const int sy = sourceRow_++;
+        if (copy_) {
+            std::copy_n(src, std::size_t(width_) * 4, dst_ + std::size_t(sy) * stride_);
+            return;
+        }
+        along(src);
+        const int height = static_cast<int>(down_.size());
+        for (int i = 0; i < 2 && y_ + i < height; ++i) {
+            const Span& s = down_[std::size_t(y_ + i)];
+            const int k = sy - s.first;
+            if (k >= 0 && k < static_cast<int>(s.weights.size())) {
+                std::vector<float>& sum = i == 0 ? sum_ : next_;
+                for (std::size_t j = 0; j < sum.size(); ++j) {
+                    sum[j] += s.weights[std::size_t(k)] * row_[j];
+                }
+            }
+        }
+        while (y_ < height && sy >= lastSourceRow(y_)) {
+            emit();
+        }
+    }
+
+private:
+    int lastSourceRow(int y) const {
+        const Span& s = down_[std::size_t(y)];
+        return s.first + static_cast<int>(s.weights.size()) - 1;
+    }
+    void along(const std::uint8_t* src) {
+        for (int x = 0; x < width_; ++x) {
+            const Span& s = across_[std::size_t(x)];
+            float r = 0, g = 0, b = 0, a = 0;
+            for (std::size_t k = 0; k < s.weights.size(); ++k) {
+                const std::uint8_t* p = src + (std::size_t(s.first) + k) * 4;
+                const float wa = s.weights[k] * p[3];
+                r += wa * p[0];
+                g += wa * p[1];
+                b += wa * p[2];
+                a += wa;
+            }
+            float* o = &row_[std::size_t(x) * 4];
+            o[0] = r;
+            o[1] = g;
+            o[2] = b;
+            o[3] = a;
+        }
+    }
+    void emit() {
+        std::uint8_t* dst = dst_ + std::size_t(y_) * stride_;
+        for (int x = 0; x < width_; ++x) {
+            const float* p = &sum_[std::size_t(x) * 4];
+            std::uint8_t* o = dst + std::size_t(x) * 4;
+            if (p[3] > 0) {
+                o[0] = static_cast<std::uint8_t>(std::min(255.0f, p[0] / p[3] + 0.5f));
+                o[1] = static_cast<std::uint8_t>(std::min(255.0f, p[1] / p[3] + 0.5f));
+                o[2] = static_cast<std::uint8_t>(std::min(255.0f, p[2] / p[3] + 0.5f));
+            } else {
+                o[0] = o[1] = o[2] = 0;
+            }
+            o[3] = static_cast<std::uint8_t>(std::min(255.0f, p[3] + 0.5f));
+        }
+        std::swap(sum_, next_);
+        std::fill(next_.begin(), next_.end(), 0.0f);
+        ++y_;
+    }
+
+    std::vector<Span> across_, down_;
+    int width_;
+    bool copy_;
+    std::uint8_t* dst_;
+    std::size_t stride_;
+    std::vector<float> row_, sum_, next_;
+    int sourceRow_ = 0, y_ = 0;
+};
 
 KeptPart keptPart(const Image& image) {
     KeptPart k{image.width, image.height, 0, 0};
@@ -105,59 +186,11 @@ Image scaledDown(Image image, int width, int height) {
     if (width == image.width && height == image.height) {
         return image;
     }
-    const auto across = spans(image.width, width), down = spans(image.height, height);
-    // Premultiplied sums along a source row, then down the rows each new row
-    // covers; a row shared by two new rows is summed once. Only a few rows
-    // are held at a time, however large the picture.
-    const std::size_t rowFloats = std::size_t(width) * 4;
-    std::vector<float> sum(rowFloats), row(rowFloats), last(rowFloats);
-    int lastRow = -1;
-    auto along = [&](int y, std::vector<float>& out) {
-        const std::uint8_t* src = &image.rgba[std::size_t(y) * image.width * 4];
-        for (int x = 0; x < width; ++x) {
-            const Span& s = across[std::size_t(x)];
-            float r = 0, g = 0, b = 0, a = 0;
-            for (std::size_t k = 0; k < s.weights.size(); ++k) {
-                const std::uint8_t* p = src + (std::size_t(s.first) + k) * 4;
-                const float wa = s.weights[k] * p[3];
-                r += wa * p[0];
-                g += wa * p[1];
-                b += wa * p[2];
-                a += wa;
-            }
-            float* o = &out[std::size_t(x) * 4];
-            o[0] = r;
-            o[1] = g;
-            o[2] = b;
-            o[3] = a;
-        }
-    };
     Image out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-    for (int y = 0; y < height; ++y) {
-        const Span& s = down[std::size_t(y)];
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        for (std::size_t k = 0; k < s.weights.size(); ++k) {
-            const int sy = s.first + static_cast<int>(k);
-            if (sy != lastRow) {
-                along(sy, row);
-                std::swap(row, last);
-                lastRow = sy;
-            }
-            for (std::size_t i = 0; i < rowFloats; ++i) {
-                sum[i] += s.weights[k] * last[i];
-            }
-        }
-        std::uint8_t* dst = &out.rgba[std::size_t(y) * width * 4];
-        for (int x = 0; x < width; ++x) {
-            const float* p = &sum[std::size_t(x) * 4];
-            std::uint8_t* o = dst + std::size_t(x) * 4;
-            if (p[3] > 0) {
-                o[0] = static_cast<std::uint8_t>(std::min(255.0f, p[0] / p[3] + 0.5f));
-                o[1] = static_cast<std::uint8_t>(std::min(255.0f, p[1] / p[3] + 0.5f));
-                o[2] = static_cast<std::uint8_t>(std::min(255.0f, p[2] / p[3] + 0.5f));
-            }
-            o[3] = static_cast<std::uint8_t>(std::min(255.0f, p[3] + 0.5f));
-        }
+    PreparedRows::Scaler scaler(image.width, image.height, width, height, out.rgba.data(),
+                                std::size_t(width) * 4);
+    for (int y = 0; y < image.height; ++y) {
+        scaler.push(&image.rgba[std::size_t(y) * image.width * 4]);
     }
     return out;
 }
@@ -173,21 +206,67 @@ PreparedImage prepareImage(Image image, bool trim, float scaleX, float scaleY) {
 
 PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
                           float scaleY) {
-    PreparedImage out;
-    out.fullWidth = fullWidth;
-    out.fullHeight = fullHeight;
-    out.kept = kept;
+    PreparedRows rows(kept, fullWidth, fullHeight, scaleX, scaleY);
+    rows.begin(part.width, part.height);
+    for (int y = 0; y < part.height; ++y) {
+        rows.row(&part.rgba[std::size_t(y) * part.width * 4]);
+    }
+    return rows.finish();
+}
+
+PreparedRows::PreparedRows(KeptPart kept, int fullWidth, int fullHeight, float scaleX,
+                           float scaleY)
+    : scaleX_(scaleX), scaleY_(scaleY) {
+    out_.fullWidth = fullWidth;
+    out_.fullHeight = fullHeight;
+    out_.kept = kept;
+}
+
+PreparedRows::~PreparedRows() = default;
+
+void PreparedRows::begin(int width, int height) {
     auto size = [](int n, float scale) {
         return std::max(1, static_cast<int>(std::ceil(double(n) * std::clamp(scale, 0.0f, 1.0f))));
     };
+    sourceWidth_ = width;
+    sourceHeight_ = height;
+    out_.width = std::min(width, size(width, scaleX_));
+    out_.height = std::min(height, size(height, scaleY_));
+    out_.rgba.assign(std::size_t(out_.paddedWidth()) * out_.paddedHeight() * 4, 0);
+    constexpr int kPad = PreparedImage::kPad;
+    const std::size_t stride = std::size_t(out_.paddedWidth()) * 4;
+    scaler_ = std::make_unique<Scaler>(width, height, out_.width, out_.height,
+                                       &out_.rgba[kPad * stride + 4 * kPad], stride);
+}
+
+void PreparedRows::row(const std::uint8_t* rgba) {
+    if (rowsIn_++ == 0) {
+        std::copy_n(rgba, 4, first_);
+    }
+    for (int x = 0; plain_ && x < sourceWidth_; ++x) {
+        plain_ = std::memcmp(rgba + std::size_t(x) * 4, first_, 4) == 0;
+    }
+    scaler_->push(rgba);
+}
+
+PreparedImage PreparedRows::finish() {
     // A picture of one colour all over looks the same at any size.
-    const bool plain = oneColour(part);
-    const int w = plain ? 1 : size(part.width, scaleX), h = plain ? 1 : size(part.height, scaleY);
-    part = scaledDown(std::move(part), w, h);
-    out.width = part.width;
-    out.height = part.height;
-    out.rgba = padded(part);
-    return out;
+    if (plain_ && rowsIn_ > 0 && (out_.width > 1 || out_.height > 1 || sourceWidth_ > 1 ||
+                                  sourceHeight_ > 1)) {
+        std::uint8_t pixel[4] = {first_[0], first_[1], first_[2], first_[3]};
+        if (pixel[3] == 0) {
+            pixel[0] = pixel[1] = pixel[2] = 0;  // as averaging clear pixels gives
+        }
+        out_.width = out_.height = 1;
+        out_.rgba.resize(std::size_t(out_.paddedWidth()) * out_.paddedHeight() * 4);
+        for (std::size_t i = 0; i < out_.rgba.size(); i += 4) {
+            std::copy_n(pixel, 4, &out_.rgba[i]);
+        }
+        out_.rgba.shrink_to_fit();
+        return std::move(out_);
+    }
+    padEdges(out_.rgba, out_.width, out_.height);
+    return std::move(out_);
 }
 
 }  // namespace engine

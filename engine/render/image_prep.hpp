@@ -7,6 +7,10 @@
 
 #include "image.hpp"
 
+#include <engine/png.hpp>
+
+#include <memory>
+
 namespace engine {
 
 // The region of a picture that is not fully clear, grown by one clear pixel
@@ -39,6 +43,30 @@ PreparedImage prepareImage(Image image, bool trim, float scaleX, float scaleY);
 // The same from a part already cut out of a fullWidth x fullHeight picture.
 PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
                           float scaleY);
+
+// Prepares pixels as prepareKept does from the part's rows as they are
+// decoded, so that only the prepared pixels and a few rows are held, never
+// the part at its file's size.
+class PreparedRows : public PngRows {
+public:
+    PreparedRows(KeptPart kept, int fullWidth, int fullHeight, float scaleX, float scaleY);
+    ~PreparedRows() override;
+    void begin(int width, int height) override;
+    void row(const std::uint8_t* rgba) override;
+    // Once every row is in.
+    PreparedImage finish();
+
+    class Scaler;  // scales rows down as they come
+
+private:
+    PreparedImage out_;
+    float scaleX_, scaleY_;
+    int sourceWidth_ = 0, sourceHeight_ = 0;
+    int rowsIn_ = 0;
+    bool plain_ = true;  // every pixel so far is the first one's colour
+    std::uint8_t first_[4] = {};
+    std::unique_ptr<Scaler> scaler_;
+};
 
 // The picture scaled to width x height by averaging the pixels each new
 // pixel covers, weighted by their alpha so clear pixels lend no colour.

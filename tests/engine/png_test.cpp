@@ -20,11 +20,12 @@ std::vector<std::uint8_t> bytesOf(const std::string& name) {
 }
 
 TEST(Png, GoodFilesOfEveryEncodingDecodeToTheSameRgba) {
-    // Red, half-clear blue / green, clear white: as 8-bit RGBA, 16-bit RGBA
-    // and a palette with transparency.
+    // Red, half-clear blue / green, clear white: as 8-bit RGBA, 16-bit RGBA,
+    // a palette with transparency and 8-bit RGBA in interlaced passes.
     const std::vector<std::uint8_t> expected = {255, 0,   0, 255, 0,   0,   255, 128,
                                                 0,   255, 0, 255, 255, 255, 255, 0};
-    for (const char* file : {"images/rgba8.png", "images/rgba16.png", "images/palette.png"}) {
+    for (const char* file : {"images/rgba8.png", "images/rgba16.png", "images/palette.png",
+                             "images/interlaced.png"}) {
         std::string why;
         const auto png = engine::decodePng(bytesOf(file), why);
         ASSERT_TRUE(png) << file << ": " << why;
@@ -59,6 +60,37 @@ TEST(Png, OtherFormatsAndBrokenOrOversizedPngsAreRefusedWithAReason) {
     }
     std::string why;
     EXPECT_FALSE(engine::decodePng({}, why));
+}
+
+// Rows come as they are decoded, not once the whole picture is: a file cut
+// off halfway hands over the rows before the cut, each whole, then fails.
+TEST(Png, RowsArriveOneAtATimeAsTheyAreDecoded) {
+    struct Rows : engine::PngRows {
+        int width = 0, height = 0;
+        std::vector<std::vector<std::uint8_t>> rows;
+        void begin(int w, int h) override {
+            width = w;
+            height = h;
+        }
+        void row(const std::uint8_t* rgba) override {
+            rows.emplace_back(rgba, rgba + std::size_t(width) * 4);
+        }
+    } got;
+    std::string why;
+    EXPECT_FALSE(engine::decodePngRows(bytesOf("images/cut_midway.png"), got, why));
+    EXPECT_NE(why.find("PNG"), std::string::npos) << why;
+    EXPECT_EQ(got.width, 128);
+    EXPECT_EQ(got.height, 64);
+    EXPECT_GE(got.rows.size(), 8u);
+    EXPECT_LT(got.rows.size(), 64u);
+    for (std::size_t y = 0; y < got.rows.size(); ++y) {
+        // Row y is 128 pixels of (y, 255 - y, 0, 255).
+        std::vector<std::uint8_t> expected;
+        for (int x = 0; x < 128; ++x) {
+            expected.insert(expected.end(), {std::uint8_t(y), std::uint8_t(255 - y), 0, 255});
+        }
+        EXPECT_EQ(got.rows[y], expected) << "row " << y;
+    }
 }
 
 TEST(Png, HeaderSizeIsReadWithoutDecoding) {

@@ -97,14 +97,19 @@ TEST(ImagePrep, ScalingDownWeighsColourByAlpha) {
     const Image one = engine::scaledDown(image, 1, 1);
     EXPECT_EQ(one.rgba, (std::vector<std::uint8_t>{255, 0, 0, 128}));
 
-    // Three pixels into two: each new pixel covers one and a half old ones.
-    Image row = clearImage(3, 1);
-    paint(row, 0, 0, 1, 1, {0, 0, 0, 255});
-    paint(row, 1, 0, 1, 1, {90, 90, 90, 255});
-    paint(row, 2, 0, 1, 1, {180, 180, 180, 255});
-    const Image two = engine::scaledDown(row, 2, 1);
-    EXPECT_EQ(two.rgba[0], 30);   // (0 + 0.5 * 90) / 1.5
-    EXPECT_EQ(two.rgba[4], 150);  // (0.5 * 90 + 180) / 1.5
+    // Three pixels into two, across a row and down a column: each new pixel
+    // covers one and a half old ones, the middle one shared by both.
+    for (const bool down : {false, true}) {
+        Image line = down ? clearImage(1, 3) : clearImage(3, 1);
+        for (int i = 0; i < 3; ++i) {
+            const auto grey = static_cast<std::uint8_t>(90 * i);
+            paint(line, down ? 0 : i, down ? i : 0, 1, 1, {grey, grey, grey, 255});
+        }
+        const Image two = engine::scaledDown(line, down ? 1 : 2, down ? 2 : 1);
+        EXPECT_EQ(two.rgba[0], 30) << "down " << down;   // (0 + 0.5 * 90) / 1.5
+        EXPECT_EQ(two.rgba[4], 150) << "down " << down;  // (0.5 * 90 + 180) / 1.5
+        EXPECT_EQ(two.rgba[7], 255) << "down " << down;
+    }
 }
 
 TEST(ImageLoader, EveryPictureArrivesOnceWithProblemsSaid) {

@@ -34,4 +34,17 @@ constexpr std::size_t kPngHeaderBytes = 24;
 // or say a size over the caps.
 std::optional<PngPixels> decodePng(std::span<const std::uint8_t> bytes, std::string& why);
 
+// Takes a picture's RGBA rows as they are decoded, top to bottom.
+class PngRows {
+public:
+    virtual ~PngRows() = default;
+    virtual void begin(int width, int height) = 0;
+    // The next row, width x 4 bytes, valid during the call.
+    virtual void row(const std::uint8_t* rgba) = 0;
+};
+// Decodes into `rows` a row at a time, so that a large picture need not be
+// held whole (an interlaced one, whose rows come in passes, is). False with
+// the reason in why as decodePng; rows may have had some rows by then.
+bool decodePngRows(std::span<const std::uint8_t> bytes, PngRows& rows, std::string& why);
+
 }  // namespace engine
