@@ -72,7 +72,7 @@ std::optional<TrimmedPictures::Found> TrimmedPictures::find(const fs::path& pict
     if (ec || bytes != it->second.sourceBytes || fileTime(picture) != it->second.sourceTime) {
         return std::nullopt;  // the picture changed after it was cut
     }
-    return Found{cut / it->second.name, it->second};
+    return Found{it->second.whole() ? picture : cut / it->second.name, it->second};
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // FOLDER/.trimmed/NAME holds the kept part of FOLDER/NAME, and
 // FOLDER/.trimmed/index.txt says where that part lies in the whole picture
 // and which version of the picture it was cut from. The game decodes the
-// kept part instead of the whole, unless the picture changed since.
+// kept part instead of the whole, unless the picture changed since. A
+// picture with nothing to cut has a line whose part is all of it, and no
+// file of its own there.
 #pragma once
 
 #include "image_prep.hpp"
@@ -26,6 +28,10 @@ struct TrimmedPicture {
     // The picture it was cut from.
     std::uintmax_t sourceBytes = 0;
     std::int64_t sourceTime = 0;
+    // Nothing was cut: the picture itself is its kept part.
+    bool whole() const {
+        return kept.x0 == 0 && kept.y0 == 0 && kept.x1 == fullWidth && kept.y1 == fullHeight;
+    }
 };
 
 // A file's last change, as a number to compare; 0 when it cannot be read.
@@ -42,7 +48,8 @@ public:
         std::filesystem::path file;
         TrimmedPicture picture;
     };
-    // The cut-down file for a picture, when it is there and still matches.
+    // The cut-down file for a picture (the picture itself when nothing was
+    // cut), when it is there and still matches.
     std::optional<Found> find(const std::filesystem::path& picture);
 
 private:

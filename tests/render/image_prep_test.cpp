@@ -164,6 +164,7 @@ namespace {
 
 // A picture whose clear borders were cut at build time reads exactly as the
 // whole picture would; once the picture changes, the cut part is not used.
+// One with nothing to cut is read from itself.
 TEST(TrimmedPictures, TheCutPartReadsAsTheWholeUntilThePictureChanges) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "trimmed_pictures";
     std::filesystem::remove_all(dir);
@@ -183,9 +184,17 @@ TEST(TrimmedPictures, TheCutPartReadsAsTheWholeUntilThePictureChanges) {
     t.sourceTime = engine::fileTime(file);
     const auto cutDir = dir / engine::kTrimmedFolder;
     ASSERT_TRUE(engine::writePng((cutDir / "pic.png").string(), engine::cropped(picture, t.kept)));
-    ASSERT_TRUE(engine::writeTrimIndex(cutDir / engine::kTrimIndex, {t}));
+    Image opaque = clearImage(20, 10);
+    paint(opaque, 0, 0, 20, 10, {0, 128, 0, 255});
+    paint(opaque, 3, 3, 5, 2, {255, 0, 0, 255});
+    const auto opaqueFile = dir / "opaque.png";
+    ASSERT_TRUE(engine::writePng(opaqueFile.string(), opaque));
+    engine::TrimmedPicture nothingCut{"opaque.png", 20, 10, {0, 0, 20, 10},
+                                      std::filesystem::file_size(opaqueFile),
+                                      engine::fileTime(opaqueFile)};
+    ASSERT_TRUE(engine::writeTrimIndex(cutDir / engine::kTrimIndex, {t, nothingCut}));
     std::ofstream(cutDir / engine::kTrimIndex, std::ios::app) << "7 7 a line that does not read\n";
-    ASSERT_EQ(engine::readTrimIndex(cutDir / engine::kTrimIndex).size(), 1u);
+    ASSERT_EQ(engine::readTrimIndex(cutDir / engine::kTrimIndex).size(), 2u);
 
     engine::TrimmedPictures cut;
     const auto found = cut.find(file);
@@ -198,6 +207,16 @@ TEST(TrimmedPictures, TheCutPartReadsAsTheWholeUntilThePictureChanges) {
         EXPECT_EQ(fromCut.image.fullWidth, 64);
         EXPECT_EQ(fromCut.image.width, whole.image.width);
         EXPECT_EQ(fromCut.image.rgba, whole.image.rgba) << "at scale " << scale;
+    }
+    const auto itself = cut.find(opaqueFile);
+    ASSERT_TRUE(itself);
+    EXPECT_EQ(itself->file, opaqueFile);
+    for (float scale : {1.0f, 0.6f}) {
+        const auto whole = ImageLoader::run({"opaque.png", opaqueFile, {}, true, scale, scale});
+        const auto read = ImageLoader::run({"opaque.png", opaqueFile, itself, true, scale, scale});
+        EXPECT_EQ(read.image.width, whole.image.width);
+        EXPECT_EQ(read.image.kept.x1, 20);
+        EXPECT_EQ(read.image.rgba, whole.image.rgba) << "at scale " << scale;
     }
 
     paint(picture, 0, 0, 64, 48, {0, 255, 0, 255});

@@ -3,8 +3,9 @@
 // patient is mostly clear, and decoding all of it costs the game more than
 // everything else it does when a scene starts. Writes the kept parts into
 // FOLDER/.trimmed/ and one line per picture into FOLDER/.trimmed/index.txt
-// (see engine/render/trimmed_pictures.hpp). Pictures unchanged since the
-// last run are left as they are.
+// (see engine/render/trimmed_pictures.hpp); a picture with nothing to cut
+// gets its line too, so that the game reads it without looking for borders.
+// Pictures unchanged since the last run are left as they are.
 //
 //   little-surgeon-trim FOLDER
 #include "image.hpp"
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
         t.sourceTime = engine::fileTime(file);
         if (auto it = before.find(t.name);
             it != before.end() && it->second.sourceBytes == t.sourceBytes &&
-            it->second.sourceTime == t.sourceTime && fs::exists(out / t.name)) {
+            it->second.sourceTime == t.sourceTime &&
+            (it->second.whole() || fs::exists(out / t.name))) {
             index.push_back(it->second);
             continue;
         }
@@ -74,13 +76,14 @@ int main(int argc, char** argv) {
             continue;
         }
         const engine::KeptPart k = engine::keptPart(*image);
-        if (k.width() == image->width && k.height() == image->height) {
-            fs::remove(out / t.name);
-            continue;  // nothing to cut: the game reads the picture itself
-        }
         t.fullWidth = image->width;
         t.fullHeight = image->height;
         t.kept = k;
+        if (t.whole()) {
+            fs::remove(out / t.name);  // nothing to cut: the game reads the picture itself
+            index.push_back(t);
+            continue;
+        }
         if (!engine::writePng((out / t.name).string(), engine::cropped(*image, k))) {
             std::cerr << (out / t.name).string() << ": cannot be written\n";
             ++failures;
