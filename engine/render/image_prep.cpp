@@ -214,8 +214,7 @@ PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeig
     return rows.finish();
 }
 
-PreparedRows::PreparedRows(KeptPart kept, int fullWidth, int fullHeight, float scaleX,
-                           float scaleY)
+PreparedRows::PreparedRows(KeptPart kept, int fullWidth, int fullHeight, float scaleX, float scaleY)
     : scaleX_(scaleX), scaleY_(scaleY) {
     out_.fullWidth = fullWidth;
     out_.fullHeight = fullHeight;
@@ -250,9 +249,10 @@ void PreparedRows::row(const std::uint8_t* rgba) {
 }
 
 PreparedImage PreparedRows::finish() {
-    // A picture of one colour all over looks the same at any size.
-    if (plain_ && rowsIn_ > 0 && (out_.width > 1 || out_.height > 1 || sourceWidth_ > 1 ||
-                                  sourceHeight_ > 1)) {
+    // A picture of one colour all over looks the same at any size; a single
+    // pixel is kept as it is.
+    const bool onePixel = sourceWidth_ == 1 && sourceHeight_ == 1;
+    if (plain_ && rowsIn_ > 0 && !onePixel) {
         std::uint8_t pixel[4] = {first_[0], first_[1], first_[2], first_[3]};
         if (pixel[3] == 0) {
             pixel[0] = pixel[1] = pixel[2] = 0;  // as averaging clear pixels gives

@@ -24,8 +24,8 @@ TEST(Png, GoodFilesOfEveryEncodingDecodeToTheSameRgba) {
     // a palette with transparency and 8-bit RGBA in interlaced passes.
     const std::vector<std::uint8_t> expected = {255, 0,   0, 255, 0,   0,   255, 128,
                                                 0,   255, 0, 255, 255, 255, 255, 0};
-    for (const char* file : {"images/rgba8.png", "images/rgba16.png", "images/palette.png",
-                             "images/interlaced.png"}) {
+    for (const char* file :
+         {"images/rgba8.png", "images/rgba16.png", "images/palette.png", "images/interlaced.png"}) {
         std::string why;
         const auto png = engine::decodePng(bytesOf(file), why);
         ASSERT_TRUE(png) << file << ": " << why;

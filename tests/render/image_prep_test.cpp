@@ -189,7 +189,10 @@ TEST(TrimmedPictures, TheCutPartReadsAsTheWholeUntilThePictureChanges) {
     paint(opaque, 3, 3, 5, 2, {255, 0, 0, 255});
     const auto opaqueFile = dir / "opaque.png";
     ASSERT_TRUE(engine::writePng(opaqueFile.string(), opaque));
-    engine::TrimmedPicture nothingCut{"opaque.png", 20, 10, {0, 0, 20, 10},
+    engine::TrimmedPicture nothingCut{"opaque.png",
+                                      20,
+                                      10,
+                                      {0, 0, 20, 10},
                                       std::filesystem::file_size(opaqueFile),
                                       engine::fileTime(opaqueFile)};
     ASSERT_TRUE(engine::writeTrimIndex(cutDir / engine::kTrimIndex, {t, nothingCut}));

@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
         t.name = file.filename().string();
         t.sourceBytes = static_cast<std::uintmax_t>(entry.file_size());
         t.sourceTime = engine::fileTime(file);
-        if (auto it = before.find(t.name);
-            it != before.end() && it->second.sourceBytes == t.sourceBytes &&
-            it->second.sourceTime == t.sourceTime &&
-            (it->second.whole() || fs::exists(out / t.name))) {
+        if (auto it = before.find(t.name); it != before.end() &&
+                                           it->second.sourceBytes == t.sourceBytes &&
+                                           it->second.sourceTime == t.sourceTime &&
+                                           (it->second.whole() || fs::exists(out / t.name))) {
             index.push_back(it->second);
             continue;
         }
