@@ -62,10 +62,10 @@ ImageLoader::Result ImageLoader::run(const Job& job) {
     Result r{job.file, {}, job.scaleX, job.scaleY, {}};
     if (job.cut) {
         const TrimmedPicture& t = job.cut->picture;
-        auto part = preparedFromFile(readFile(job.cut->file), t.kept.width(), t.kept.height(),
+        auto kept = preparedFromFile(readFile(job.cut->file), t.kept.width(), t.kept.height(),
                                      t.kept, t.fullWidth, t.fullHeight, job.scaleX, job.scaleY);
-        if (part) {
-            r.image = std::move(*part);
+        if (kept) {
+            r.image = std::move(*kept);
             return r;
         }
     }

@@ -204,12 +204,12 @@ PreparedImage prepareImage(Image image, bool trim, float scaleX, float scaleY) {
     return prepareKept(std::move(image), kept, fullWidth, fullHeight, scaleX, scaleY);
 }
 
-PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
+PreparedImage prepareKept(Image region, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
                           float scaleY) {
     PreparedRows rows(kept, fullWidth, fullHeight, scaleX, scaleY);
-    rows.begin(part.width, part.height);
-    for (int y = 0; y < part.height; ++y) {
-        rows.row(&part.rgba[std::size_t(y) * part.width * 4]);
+    rows.begin(region.width, region.height);
+    for (int y = 0; y < region.height; ++y) {
+        rows.row(&region.rgba[std::size_t(y) * region.width * 4]);
     }
     return rows.finish();
 }

@@ -40,13 +40,13 @@ struct PreparedImage {
 // trim: cut the clear borders off (false keeps the whole picture). Scales
 // above 1 are taken as 1.
 PreparedImage prepareImage(Image image, bool trim, float scaleX, float scaleY);
-// The same from a part already cut out of a fullWidth x fullHeight picture.
-PreparedImage prepareKept(Image part, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
+// The same from a region already cut out of a fullWidth x fullHeight picture.
+PreparedImage prepareKept(Image region, KeptPart kept, int fullWidth, int fullHeight, float scaleX,
                           float scaleY);
 
-// Prepares pixels as prepareKept does from the part's rows as they are
-// decoded, so that only the prepared pixels and a few rows are held, never
-// the part at its file's size.
+// Prepares pixels as prepareKept does from the kept region's rows as they
+// are decoded, so that only the prepared pixels and a few rows are held,
+// never the region at its file's size.
 class PreparedRows : public PngRows {
 public:
     PreparedRows(KeptPart kept, int fullWidth, int fullHeight, float scaleX, float scaleY);

@@ -3,7 +3,7 @@
 // FOLDER/.trimmed/index.txt says where that part lies in the whole picture
 // and which version of the picture it was cut from. The game decodes the
 // kept part instead of the whole, unless the picture changed since. A
-// picture with nothing to cut has a line whose part is all of it, and no
+// picture with nothing to cut has a line whose kept region is all of it, and no
 // file of its own there.
 #pragma once
 
@@ -28,7 +28,7 @@ struct TrimmedPicture {
     // The picture it was cut from.
     std::uintmax_t sourceBytes = 0;
     std::int64_t sourceTime = 0;
-    // Nothing was cut: the picture itself is its kept part.
+    // Nothing was cut: the picture itself is what is kept.
     bool whole() const {
         return kept.x0 == 0 && kept.y0 == 0 && kept.x1 == fullWidth && kept.y1 == fullHeight;
     }

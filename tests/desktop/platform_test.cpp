@@ -253,7 +253,7 @@ TEST_F(DesktopPlatformTest, AFrameWaitsForAPictureStillLoadingThenShowsIt) {
 }
 
 // Every frame whose own-thread time passes the cap is kept with what ran in
-// it; with a cap of 0 every frame is, so each part can be checked against
+// it; with a cap of 0 every frame is, so each field can be checked against
 // what the test did in that frame.
 TEST_F(DesktopPlatformTest, AFrameOverTheCapIsKeptWithWhatRanInIt) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "desktop_slow";
