@@ -41,9 +41,11 @@ ls_install_deps() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: $missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
+    # Another install already under way (a second checkout's build, say) is
+    # waited for rather than failed on.
+    apt-get -o DPkg::Lock::Timeout=900 update -qq
     # shellcheck disable=SC2086
-    apt-get install -y -qq --no-install-recommends $missing >/dev/null
+    apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing >/dev/null
   else
     echo "Missing packages. Run:"
     echo "  sudo apt-get install -y $missing"
