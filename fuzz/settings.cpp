@@ -4,6 +4,6 @@
 #include <engine/settings.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    (void)engine::Settings::parseText(asText(data, size));
+    (void)engine::Settings::parseText(asText(data, size)).values;
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "asset_catalog.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace engine::catalog {
 namespace {
@@ -24,6 +26,21 @@ std::size_t formatAt(std::string_view s) {
     return std::string_view::npos;
 }
 
+bool fitsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        return v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max());
+    }
+    const auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+// A text field that may be missing; anything else than a string counts as
+// missing rather than throwing.
+std::string textOf(const nlohmann::json& item, const char* key) {
+    const auto it = item.find(key);
+    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 // The values a formatted name takes: "for"/"values" list them, "range" gives
 // both ends. An empty result with a message means the entry is broken.
 std::vector<int> valuesOf(const nlohmann::json& item, std::string& problem) {
@@ -31,8 +48,9 @@ std::vector<int> valuesOf(const nlohmann::json& item, std::string& problem) {
     if (item.contains("range")) {
         const auto& r = item["range"];
         if (!r.is_array() || r.size() != 2 || !r[0].is_number_integer() ||
-            !r[1].is_number_integer() || r[0].get<int>() > r[1].get<int>() ||
-            r[1].get<int>() - r[0].get<int>() > 1000) {
+            !r[1].is_number_integer() || !fitsInt(r[0]) || !fitsInt(r[1]) ||
+            r[0].get<int>() > r[1].get<int>() ||
+            static_cast<long long>(r[1].get<int>()) - r[0].get<int>() > 1000) {
             problem = "\"range\" must be [first, last] with first <= last";
             return {};
         }
@@ -51,7 +69,7 @@ std::vector<int> valuesOf(const nlohmann::json& item, std::string& problem) {
             return {};
         }
         for (const auto& v : list) {
-            if (!v.is_number_integer()) {
+            if (!v.is_number_integer() || !fitsInt(v)) {
                 problem = std::string("\"") + key + "\" must be a list of numbers";
                 return {};
             }
@@ -70,13 +88,14 @@ bool readSize(const nlohmann::json& item, Size& size, std::string& problem) {
         problem = "an image needs \"size\": [width, height]";
         return false;
     }
-    const float w = (*it)[0].get<float>();
-    const float h = (*it)[1].get<float>();
+    // Checked as read, before it is narrowed to the float a size holds.
+    const double w = (*it)[0].get<double>();
+    const double h = (*it)[1].get<double>();
     if (!(w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide)) {
         problem = "an image's size must be between 1 and 8192 pixels a side";
         return false;
     }
-    size = {w, h};
+    size = {static_cast<float>(w), static_cast<float>(h)};
     return true;
 }
 
@@ -130,7 +149,7 @@ void parseItem(const nlohmann::json& item, Kind kind, std::vector<Entry>& out,
             return;
         }
     }
-    const std::string fileFormat = item.value("file", std::string());
+    const std::string fileFormat = textOf(item, "file");
     for (std::size_t i = 0; i < values.size(); ++i) {
         Entry e;
         e.kind = kind;
@@ -138,7 +157,7 @@ void parseItem(const nlohmann::json& item, Kind kind, std::vector<Entry>& out,
         e.name = formatted ? fillNumber(format, values[i]) : format;
         e.size = size;
         e.file = fileFormat.empty() ? defaultFile(kind, e.name) : fillNumber(fileFormat, values[i]);
-        e.soundKind = item.value("kind", std::string());
+        e.soundKind = textOf(item, "kind");
         e.say = sayFor(item, i, values[i]);
         if (item.contains("look")) {
             e.look = item["look"];

@@ -1,6 +1,7 @@
 #include "asset_catalog.hpp"
 
 #include <engine/assets.hpp>
+#include <engine/file_read.hpp>
 #include <engine/log.hpp>
 #include <engine/png.hpp>
 
@@ -42,6 +43,9 @@ struct Assets::Impl {
 };
 
 namespace {
+// Far past the catalogs of the game (tens of kilobytes each).
+constexpr std::size_t kMaxCatalogBytes = std::size_t(8) << 20;
+
 bool isFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
@@ -54,14 +58,14 @@ bool Assets::Impl::readFile(const fs::path& file) {
     if (loadedFiles.count(key) != 0) {
         return true;
     }
-    std::ifstream in(file);
-    if (!in) {
+    const FileRead read = readRegularFile(file, kMaxCatalogBytes);
+    if (!read.bytes) {
         warnOnce("catalog-missing:" + file.string(),
-                 "asset catalog " + file.string() + " cannot be read; images it lists get the " +
-                     "placeholder size");
+                 "asset catalog " + file.string() + " cannot be read (" + read.why +
+                     "); skipped, images it lists get the placeholder size");
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json doc = nlohmann::json::parse(*read.bytes, nullptr, false);
     if (doc.is_discarded()) {
         warnOnce("catalog-broken:" + file.string(),
                  "asset catalog " + file.string() + " is not valid JSON; fix the file (try jq)");

@@ -2,14 +2,15 @@
 // whole to <file>.tmp, synced, and renamed over <file>, so a reader (or the
 // next start after a crash or power cut) only ever sees the old file or the
 // new one.
+#include <engine/file_read.hpp>
 #include <engine/log.hpp>
 #include <engine/settings.hpp>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -43,23 +44,35 @@ bool writeAll(int fd, const std::string& body) {
 
 // The new text goes to <file>.tmp, reaches the disk, and only then takes the
 // old file's name; the folder is synced after the rename, so that after a
-// power cut the name points at the old file or the whole new one.
-bool replaceDurably(const std::filesystem::path& file, const std::string& body) {
+// power cut the name points at the old file or the whole new one. On failure
+// why says which step failed and the system's reason.
+bool replaceDurably(const std::filesystem::path& file, const std::string& body, std::string& why) {
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
+        why = "cannot create " + tmp.string() + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = writeAll(fd, body) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
+    bool written = writeAll(fd, body);
+    if (!written) {
+        why = "cannot write " + tmp.string() + ": " + std::strerror(errno);
+    } else if (::fsync(fd) != 0) {
+        written = false;
+        why = "cannot sync " + tmp.string() + ": " + std::strerror(errno);
+    }
+    if (::close(fd) != 0 && written) {
+        written = false;
+        why = "cannot close " + tmp.string() + ": " + std::strerror(errno);
+    }
     std::error_code ec;
-    if (!written || !closed) {
+    if (!written) {
         std::filesystem::remove(tmp, ec);
         return false;
     }
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
+        why = "cannot rename " + tmp.string() + " over it: " + ec.message();
         std::filesystem::remove(tmp, ec);
         return false;
     }
@@ -78,27 +91,81 @@ bool validKey(std::string_view key) {
     return !key.empty() && key.find_first_of("=\n\r") == std::string_view::npos;
 }
 
+// A key as read back: what validKey allows, in UTF-8 and without control
+// characters (a NUL byte or UTF-16 text is damage, not a name).
+bool readableKey(std::string_view key) {
+    if (!validKey(key)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < key.size();) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c < 0x20 || c == 0x7f) {
+            return false;
+        }
+        const std::size_t length = c < 0x80           ? 1
+                                   : (c >> 5) == 0x6  ? 2
+                                   : (c >> 4) == 0xe  ? 3
+                                   : (c >> 3) == 0x1e ? 4
+                                                      : 0;
+        if (length == 0 || (length > 1 && c < 0xc2) || i + length > key.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(key[i + k]) >> 6) != 0x2) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Settings are a few short lines; anything larger is not a settings file.
+constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
+std::string lineList(const std::vector<std::size_t>& lines) {
+    std::string out;
+    const std::size_t shown = std::min<std::size_t>(lines.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i) {
+        out += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+    }
+    if (lines.size() > shown) {
+        out += " and " + std::to_string(lines.size() - shown) + " more";
+    }
+    return out;
+}
+
 }  // namespace
 
-// Blank lines are fine; any other line must be "key=integer".
-std::optional<Settings::Values> Settings::parseText(std::string_view text) {
-    Values out;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    while (std::getline(in, line)) {
+// Blank lines are fine; any other line must be "key=integer". A line that is
+// not is dropped on its own, so one bad line costs no other key.
+Settings::Parsed Settings::parseText(std::string_view text) {
+    Parsed out;
+    // An editor's byte-order mark is no part of the first key.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    std::size_t number = 0;
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+        ++number;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
         if (line.empty()) {
             continue;
         }
         const auto eq = line.find('=');
         int value = 0;
-        if (eq == std::string::npos || eq == 0 ||
-            !parseValue(std::string_view(line).substr(eq + 1), value)) {
-            return std::nullopt;
+        if (eq == std::string_view::npos || !readableKey(line.substr(0, eq)) ||
+            !parseValue(line.substr(eq + 1), value)) {
+            out.droppedLines.push_back(number);
+            continue;
         }
-        out[line.substr(0, eq)] = value;
+        out.values.insert_or_assign(std::string(line.substr(0, eq)), value);
     }
     return out;
 }
@@ -107,17 +174,23 @@ Settings::Settings(std::filesystem::path file) : file_(std::move(file)) {
     if (file_.empty()) {
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
+    const FileRead read = readRegularFile(file_, kMaxSettingsBytes);
+    if (read.missing) {
         return;  // first run: nothing stored yet
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (auto values = parseText(text.str())) {
-        values_ = std::move(*values);
-    } else {
+    if (!read.bytes) {
+        warnOnce("settings-unreadable:" + file_.string(),
+                 "settings file " + file_.string() + " is refused (" + read.why +
+                     "); starting from the default settings");
+        return;
+    }
+    Parsed parsed = parseText(*read.bytes);
+    values_ = std::move(parsed.values);
+    if (!parsed.droppedLines.empty()) {
         warnOnce("settings-corrupt:" + file_.string(),
-                 "settings file " + file_.string() + " is corrupt; starting from empty settings");
+                 "settings file " + file_.string() + ": line " + lineList(parsed.droppedLines) +
+                     " is not key=integer and was dropped; the other " +
+                     std::to_string(values_.size()) + " settings are kept");
     }
 }
 
@@ -147,18 +220,27 @@ bool Settings::flush() {
     if (file_.empty()) {
         return true;
     }
+    std::string why;
     std::error_code ec;
     if (file_.has_parent_path()) {
         std::filesystem::create_directories(file_.parent_path(), ec);
         if (ec) {
-            return false;
+            why = "cannot make the folder " + file_.parent_path().string() + ": " + ec.message();
         }
     }
     std::ostringstream text;
     for (const auto& [key, value] : values_) {
         text << key << '=' << value << '\n';
     }
-    return replaceDurably(file_, text.str());
+    if (why.empty() && replaceDurably(file_, text.str(), why)) {
+        return true;
+    }
+    // Said once for each reason: a disk that stays full is one line, not one
+    // a coin.
+    warnOnce(
+        "settings-unsaved:" + file_.string() + ":" + why,
+        "settings not saved to " + file_.string() + " (" + why + "); it keeps what it held before");
+    return false;
 }
 
 std::filesystem::path Settings::defaultFile() {

@@ -16,4 +16,20 @@ HOME=$home XDG_DATA_HOME= SDL_VIDEODRIVER=offscreen "$bin" --until 0.5 --mute
 printf 'COIN_DATA=7\n' >"$file"
 HOME=$home XDG_DATA_HOME= SDL_VIDEODRIVER=offscreen "$bin" --until 0.5 --mute
 grep -qx 'COIN_DATA=7' "$file" || { echo "the coin store was lost: $(cat "$file")"; exit 1; }
-echo "settings kept in $file"
+
+# Whatever sits under the file's name: a pipe neither holds the start nor is
+# read, and is replaced by a settings file at exit.
+rm -f "$file"
+mkfifo "$file"
+HOME=$home XDG_DATA_HOME= SDL_VIDEODRIVER=offscreen timeout 30 "$bin" --until 0.5 --mute \
+  2>"$home/pipe.err" || { echo "the game did not start and end with a pipe as its settings file"; exit 1; }
+grep -q "settings file $file is refused" "$home/pipe.err" || { echo "no warning for the pipe: $(cat "$home/pipe.err")"; exit 1; }
+[ -f "$file" ] || { echo "the pipe was not replaced by a settings file"; exit 1; }
+
+# A save that fails says which file and why, once.
+rm -rf "$home/.local/share/little-surgeon"
+printf 'not a folder' >"$home/.local/share/little-surgeon"
+HOME=$home XDG_DATA_HOME= SDL_VIDEODRIVER=offscreen "$bin" --until 0.5 --mute 2>"$home/unsaved.err"
+[ "$(grep -c "settings not saved to $file" "$home/unsaved.err")" = 1 ] ||
+  { echo "a failed save was not said once: $(cat "$home/unsaved.err")"; exit 1; }
+echo "settings kept in $file; a pipe in its place refused, a failed save said"

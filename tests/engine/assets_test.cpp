@@ -207,6 +207,51 @@ TEST_F(AssetsTest, UnreadableCatalogsFailWithAWarning) {
     EXPECT_TRUE(assets().cataloguedNames().empty());
 }
 
+// What a catalog folder holds under a .json name may be anything: what is
+// not a readable file is skipped with one warning, and the rest loads.
+TEST_F(AssetsTest, CatalogEntriesThatAreNotFilesAreSkipped) {
+    write("cat/a.json", R"({"images": [{"name": "Good.png", "size": [1, 2]}]})");
+    fs::create_directories(root_ / "cat/extra.json");
+#ifndef __EMSCRIPTEN__
+    fs::create_symlink("/dev/zero", root_ / "cat/zero.json");
+#endif
+    const int before = engine::warningCount();
+    EXPECT_FALSE(assets().loadCatalog(root_ / "cat"));
+#ifndef __EMSCRIPTEN__
+    EXPECT_EQ(before + 2, engine::warningCount());
+#else
+    EXPECT_EQ(before + 1, engine::warningCount());
+#endif
+    EXPECT_EQ(Size(1, 2), assets().imageSize("Good.png"));
+}
+
+// Values of the wrong type or beyond an int are a broken entry, never a
+// thrown exception.
+TEST_F(AssetsTest, CatalogValuesOfTheWrongTypeAreRefused) {
+    const struct {
+        const char* what;
+        const char* json;
+        bool catalogued;
+    } cases[] = {
+        {"a file that is a number", R"({"sounds": [{"name": "S.mp3", "file": 5}]})", true},
+        {"a kind that is a list", R"({"sounds": [{"name": "S.mp3", "kind": []}]})", true},
+        {"a range past int",
+         R"({"images": [{"name": "S%i.png", "range": [-2147483648, 2147483647], "size": [1, 1]}]})",
+         false},
+        {"values past int",
+         R"({"images": [{"name": "S%i.png", "for": [4294967297], "size": [1, 1]}]})", false},
+        {"a size past float", R"({"images": [{"name": "S.png", "size": [1e300, 1]}]})", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        assets().reset();
+        assets().setProjectFolder(root_ / "project");
+        EXPECT_NO_THROW(load(c.json));
+        EXPECT_EQ(c.catalogued, assets().isCatalogued("S.mp3") || assets().isCatalogued("S.png") ||
+                                    !assets().cataloguedNames().empty());
+    }
+}
+
 TEST_F(AssetsTest, FolderCatalogMergesItsFilesAndKeepsTheFirstOfTwins) {
     write("cat/a.json", R"({"images": [{"name": "Same.png", "size": [1, 2]}]})");
     write("cat/b.json", R"({"images": [{"name": "Same.png", "size": [3, 4]},

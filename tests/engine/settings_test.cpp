@@ -3,13 +3,19 @@
 #include <engine/log.hpp>
 #include <engine/settings.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,41 +67,143 @@ TEST_F(SettingsTest, FlushWritesTheWholeFileAndReadsBack) {
     EXPECT_EQ(again.getInteger("négatif"), -5);
 }
 
-TEST_F(SettingsTest, FailedFlushLeavesTheOldFileAsItWas) {
+// A flush that fails keeps the old file, and says once which file was not
+// saved and why.
+TEST_F(SettingsTest, FailedFlushKeepsTheOldFileAndSaysWhy) {
     const fs::path file = dir / "settings.txt";
     Settings s(file);
     s.setInteger("COIN_DATA", 1);
     ASSERT_TRUE(s.flush());
     const std::string before = read(file);
+    const fs::path tmp = dir / "settings.txt.tmp";
 
-    // The temporary file cannot be created: its name is taken by a folder
-    // (a read-only folder would do, but tests may run as root).
-    fs::create_directories(dir / "settings.txt.tmp" / "busy");
-    s.setInteger("COIN_DATA", 2);
-    EXPECT_FALSE(s.flush());
-    EXPECT_EQ(read(file), before);
-    EXPECT_EQ(Settings(file).getInteger("COIN_DATA"), 1);
-    EXPECT_EQ(s.getInteger("COIN_DATA"), 2) << "the values in memory stay";
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt, mendIt;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // A folder where the temporary file goes (a read-only folder would
+        // do, but tests may run as root).
+        {"the temporary is a folder", [&] { fs::create_directories(tmp / "busy"); },
+         [&] { fs::remove_all(tmp); }, "cannot create"},
+#ifndef __EMSCRIPTEN__
+        {"the disk is full", [&] { fs::create_symlink("/dev/full", tmp); },
+         [&] { fs::remove(tmp); }, "No space left on device"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.breakIt();
+        s.setInteger("COIN_DATA", 2);
+        engine::setWarningsQuiet(false);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(s.flush());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        engine::setWarningsQuiet(true);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        c.mendIt();
+        EXPECT_EQ(read(file), before);
+        EXPECT_EQ(Settings(file).getInteger("COIN_DATA"), 1);
+        EXPECT_EQ(s.getInteger("COIN_DATA"), 2) << "the values in memory stay";
+    }
 
+    // The settings file itself a folder; the data folder a file.
+    Settings over(dir / "taken");
+    fs::create_directories(dir / "taken" / "inside");
+    over.setInteger("k", 1);
     write(dir / "plain", "not a folder");
     Settings under(dir / "plain" / "settings.txt");
     under.setInteger("k", 1);
+    const int warnings = engine::warningCount();
+    EXPECT_FALSE(over.flush());
     EXPECT_FALSE(under.flush());
+    EXPECT_EQ(engine::warningCount() - warnings, 2);
+    EXPECT_EQ(read(dir / "plain"), "not a folder");
 }
 
-TEST_F(SettingsTest, CorruptFileReadsAsEmptyWithOneWarning) {
-    const char* corrupt[] = {"garbage", "COIN_DATA=",           "COIN_DATA=12x",
-                             "=5",      "a=1\nb=99999999999\n", "a=1\nb 2\n"};
+// One bad line costs only itself: every key that reads is kept, and is
+// written back by the next flush, with one warning for the file.
+TEST_F(SettingsTest, ALineThatDoesNotReadIsDroppedAlone) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string kept;  // the file as the next flush writes it
+        bool warns;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"a bad line", "COIN_DATA=7\ngarbage\n", "COIN_DATA=7\n", true},
+        {"no value", "COIN_DATA=\nb=2\n", "b=2\n", true},
+        {"trailing letters", "COIN_DATA=12x\nb=2", "b=2\n", true},
+        {"no key", "=5\nCOIN_DATA=7\n", "COIN_DATA=7\n", true},
+        {"out of range", "a=1\nb=99999999999\n", "a=1\n", true},
+        {"no equals sign", "a=1\nb 2\n", "a=1\n", true},
+        {"a NUL byte in a key", "COIN_DATA=7\nb\0c=3\n"s, "COIN_DATA=7\n", true},
+        {"a NUL byte in a value", "COIN_DATA=7\nb=3\0\n"s, "COIN_DATA=7\n", true},
+        {"broken UTF-8", "COIN_DATA=7\n\xC3=1\n", "COIN_DATA=7\n", true},
+        {"UTF-16",
+         "\xFF\xFE"
+         "C\0=\0"
+         "7\0\n\0"s,
+         "", true},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "COIN_DATA=7\n",
+         "COIN_DATA=7\n", false},
+        {"the last of two wins", "a=1\na=2\n", "a=2\n", false},
+    };
     int n = 0;
-    for (const char* text : corrupt) {
-        SCOPED_TRACE(text);
-        const fs::path file = dir / ("corrupt" + std::to_string(n++) + ".txt");
-        write(file, text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir / ("case" + std::to_string(n++) + ".txt");
+        write(file, c.text);
         const int warnings = engine::warningCount();
-        EXPECT_FALSE(Settings(file).has("a"));
-        EXPECT_FALSE(Settings(file).has("COIN_DATA"));
+        Settings s(file);
+        EXPECT_EQ(engine::warningCount() - warnings, c.warns ? 1 : 0);
+        ASSERT_TRUE(s.flush());
+        EXPECT_EQ(read(file), c.kept);
+    }
+}
+
+// What sits under the settings file's name may be anything: none of these
+// blocks the start, costs memory or is read; each gives one warning and the
+// defaults.
+TEST_F(SettingsTest, WhatIsNotASmallRegularFileIsRefusedUnread) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no pipes or devices under node's file system";
+#else
+    fs::create_directories(dir);
+    const fs::path pipe = dir / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path zero = dir / "zero.txt";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path folder = dir / "folder.txt";
+    fs::create_directories(folder);
+    const fs::path huge = dir / "huge.txt";
+    write(huge, "COIN_DATA=7\n");
+    fs::resize_file(huge, std::uintmax_t(1) << 27);  // sparse: no disk is spent
+    for (const fs::path& file : {pipe, zero, folder, huge}) {
+        SCOPED_TRACE(file.filename().string());
+        const int warnings = engine::warningCount();
+        auto reading =
+            std::async(std::launch::async, [&file] { return Settings(file).has("COIN_DATA"); });
+        if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a reader stuck in open (or reading forever) go, then fail.
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            ADD_FAILURE() << "the settings file was still being read after 10 s";
+            reading.wait();
+            continue;
+        }
+        EXPECT_FALSE(reading.get());
         EXPECT_EQ(engine::warningCount() - warnings, 1);
     }
+#endif
 }
 
 TEST_F(SettingsTest, MissingFileBlankLinesAndCarriageReturnsAreFine) {

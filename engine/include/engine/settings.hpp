@@ -8,20 +8,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class Settings {
 public:
     // An empty path keeps the settings in memory only. A missing file reads
-    // as empty; a corrupt one too, with one warning.
+    // as empty; so does one that is not a regular file or is far too large
+    // to be settings (one warning). Lines that do not read are dropped, one
+    // warning for the file; the others are kept.
     explicit Settings(std::filesystem::path file = {});
 
     bool has(std::string_view key) const;
     int getInteger(std::string_view key, int fallback = 0) const;
     void setInteger(std::string_view key, int value);
-    // Writes the file; false when it could not, in which case the file on
-    // disk still holds what the last successful flush wrote.
+    // Writes the file; false when it could not (one warning naming the file
+    // and the reason), in which case the file on disk still holds what the
+    // last successful flush wrote.
     bool flush();
 
     const std::filesystem::path& file() const { return file_; }
@@ -32,9 +36,13 @@ public:
     static std::filesystem::path defaultFile();
 
     using Values = std::map<std::string, int, std::less<>>;
-    // The values a settings file's text holds; nullopt when a line is not
-    // "key=integer" (how a corrupt file is told).
-    static std::optional<Values> parseText(std::string_view text);
+    struct Parsed {
+        Values values;
+        std::vector<std::size_t> droppedLines;  // 1-based, the lines that did not read
+    };
+    // The values a settings file's text holds: every "key=integer" line whose
+    // key could have been written; a leading UTF-8 byte-order mark is skipped.
+    static Parsed parseText(std::string_view text);
 
 private:
     std::filesystem::path file_;

@@ -1,0 +1,30 @@
+// Reading a file that came from outside the game (the settings file, the
+// asset catalogs, art) without trusting what sits under its name: only a
+// regular file is read (a folder, a FIFO or a device such as the zero
+// device is refused, and opening one never blocks), and one larger than the
+// caller's cap is refused before a byte of it is read.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct FileRead {
+    // Empty when the file could not be read; why then says why.
+    std::optional<std::string> bytes;
+    std::string why;
+    // Nothing by that name at all (the usual first run), as opposed to
+    // something there that is refused.
+    bool missing = false;
+};
+
+// The whole file when it is a regular file of at most maxBytes. headBytes,
+// when given, reads only that much of the start (a header to check before
+// the rest is worth reading); the size cap still applies to the whole file.
+FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                         std::optional<std::size_t> headBytes = std::nullopt);
+
+}  // namespace engine
