@@ -36,6 +36,9 @@ void buildMeter(Kit k) {
     SurgeryLayer& l = k.layer;
     SharedNodes& n = k.n;
     n.bpDevice = l.sprite("bpDevice", "ZEL_110620_S2BPChkU.png", kOffScreen, 5);
+    // The sensor the meter reads with hangs past its right edge, where the
+    // tip probe tests while the meter is held; its lead runs under the body.
+    n.bpDevice->addChild(Sprite::create("ZEL_110620_S2BPChkTip.png"), -1)->setPosition({420, 155});
     n.bpDeviceBtnOn =
         l.sprite(n.bpDevice, "bpDeviceBtnOn", "ZEL_110620_S2BPChkBtnOnn.png", {150, 105});
     n.bpDeviceBtnOff =

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -211,6 +212,37 @@ TEST_F(DesktopWindow, ThePatientStaysInSightUnderAnOpenPopup) {
         }
     }
     EXPECT_GE(colours.size(), 6u) << "the patient is hidden under the pop-up";
+}
+
+TEST_F(DesktopWindow, TheHeadsUpButtonsAndNextLieWhollyInsideTheLayer) {
+    // The healed patient's stage 3 s in: Next has come in beside the level
+    // and more-games buttons. The dump of the same moment gives their places.
+    const fs::path dump = fs::path(LS_SCREENSHOT_DIR) / "result_buttons.json";
+    fs::create_directories(LS_SCREENSHOT_DIR);
+    fs::remove(dump);
+    const auto shot =
+        screenshot("result_buttons", 3.0, "--start 1:4:1 --dump '" + dump.string() + "'");
+    ASSERT_TRUE(shot.has_value());
+    std::ifstream in(dump);
+    ASSERT_TRUE(in) << dump << " was not written";
+    const auto state = nlohmann::json::parse(in);
+    for (const char* name : {"levelButton", "moreGamesButton", "nextButton"}) {
+        SCOPED_TRACE(name);
+        const auto& node = state["nodes"][name];
+        ASSERT_TRUE(node.is_object());
+        // The box at rest: the buttons bounce and breathe, so undo their scale.
+        const float x = node["position"][0], y = node["position"][1];
+        const float w = float(node["box"][2]) / std::abs(float(node["scale"][0]));
+        const float h = float(node["box"][3]) / std::abs(float(node["scale"][1]));
+        EXPECT_GE(x - w / 2, 0) << "cut off at the layer's left edge";
+        EXPECT_LE(x + w / 2, kDesignW) << "cut off at the layer's right edge";
+        // The layer is squeezed to 0.8 in y above y = 100; the top of the window is 1024.
+        const float top = 100 + 0.8f * (y + h / 2), bottom = 100 + 0.8f * (y - h / 2);
+        EXPECT_GE(bottom, 0);
+        EXPECT_LE(top, kDesignH) << "cut off at the window's top";
+        // And the window shows it there.
+        EXPECT_GT(artMatch(*shot, node["image"], onScreen(x - w / 2, bottom, x + w / 2, top)), 0.6);
+    }
 }
 
 }  // namespace

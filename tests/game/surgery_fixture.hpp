@@ -5,6 +5,7 @@
 
 #include "app/Globals.hpp"
 #include "surgery/SurgeryLayer.hpp"
+#include "tests/game/support/drawn_pictures.hpp"
 #include "tests/game/support/game_harness.hpp"
 #include "tests/support/harness.hpp"
 #include "toolkit/GeneratorClass2.hpp"
@@ -105,6 +106,7 @@ public:
         const Vec2 start = inLayer(hand, hand->from);
         down(start);
         Vec2 at = start;
+        bool tipLookedAt = false;
         for (int i = 0; i < 600 && !layer->done[n]; ++i) {
             const Vec2 way = end - at;
             if (way.length() > 12) {
@@ -115,8 +117,32 @@ public:
             }
             h->step();
             move(at);
+            if (!tipLookedAt && layer->picked[n] && !layer->done[n]) {
+                tipLookedAt = true;
+                expectTipOnTool(*row);
+            }
         }
         up(at);
+    }
+
+    // While a tool is held, the part of it that works is drawn where the tip
+    // probe tests: the probe's centre lies on the held tool's picture.
+    void expectTipOnTool(const step::Step& row) {
+        const engine::Node* moved = row.held != nullptr ? row.held : row.tool;
+        S* layer = s();
+        if (moved == nullptr || !moved->isVisible() ||
+            (row.heldMaxY && moved->position().y >= *row.heldMaxY)) {
+            return;  // a tool held back at its ceiling is drawn away from the probe on purpose
+        }
+        const engine::Rect probe = step::Target::boxIn(layer->tipProbe, layer);
+        const Vec2 tip{probe.midX(), probe.midY()};
+        const Vec2 world = layer->convertToWorldSpace(tip);
+        const Vec2 onPicture = moved->convertToNodeSpace(world);
+        EXPECT_TRUE(gametest::drawsNear(*moved, world, 12))
+            << "level " << LEVELNO << " stage " << RSCENENO << " patient " << CHAR_NO << " step "
+            << row.number << ": the tip probe at (" << tip.x << ", " << tip.y
+            << ") lies off the drawing of " << moved->name() << ", at (" << onPicture.x << ", "
+            << onPicture.y << ") of its picture";
     }
 
     // Plays steps until RSCENENO leaves `stage`.
