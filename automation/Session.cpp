@@ -8,6 +8,7 @@
 #include <engine/audio.hpp>
 #include <engine/director.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,18 +16,32 @@
 namespace automation {
 namespace {
 
-std::optional<std::string> readAll(const std::string& file) {
+struct ScriptText {
+    std::string text;
+    std::string problem;  // empty when the text was read
+};
+
+// A pipe is fine (a script may come from another program); a folder opens
+// as a stream but reads nothing, so it is told apart first.
+ScriptText readAll(const std::string& file) {
     std::stringstream text;
     if (file == "-") {
         text << std::cin.rdbuf();
-        return text.str();
+        return {text.str(), {}};
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        return {{}, "it is a folder, not a script"};
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return std::nullopt;
+        return {{}, "it cannot be opened"};
     }
     text << in.rdbuf();
-    return text.str();
+    if (in.bad()) {
+        return {{}, "it cannot be read"};
+    }
+    return {text.str(), {}};
 }
 
 }  // namespace
@@ -38,11 +53,11 @@ std::variant<std::unique_ptr<Session>, std::string> Session::create(const Option
                                                                     Controls controls) {
     std::unique_ptr<Session> session(new Session(options, controls));
     if (!options.script.empty()) {
-        const auto text = readAll(options.script);
-        if (!text) {
-            return "cannot read the script " + options.script;
+        const auto read = readAll(options.script);
+        if (!read.problem.empty()) {
+            return "cannot read the script " + options.script + ": " + read.problem;
         }
-        auto parsed = parseScript(*text);
+        auto parsed = parseScript(read.text);
         if (const auto* error = std::get_if<ScriptError>(&parsed)) {
             return options.script + ":" + std::to_string(error->line) + ": " + error->message;
         }

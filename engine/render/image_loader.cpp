@@ -1,8 +1,8 @@
 #include "image_loader.hpp"
 
+#include <engine/png.hpp>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -11,14 +11,6 @@ namespace {
 // Workers wait while this much prepared pixels sit untaken, so a game
 // thread busy elsewhere does not see memory pile up.
 constexpr std::size_t kMaxWaitingBytes = std::size_t(4) << 20;
-
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // The file's pixels prepared a few rows at a time, so that a large picture
 // is never held at its file's size: nullopt when the file is not a PNG of
@@ -62,19 +54,25 @@ ImageLoader::Result ImageLoader::run(const Job& job) {
     Result r{job.file, {}, job.scaleX, job.scaleY, {}};
     if (job.cut) {
         const TrimmedPicture& t = job.cut->picture;
-        auto kept = preparedFromFile(readFile(job.cut->file), t.kept.width(), t.kept.height(),
-                                     t.kept, t.fullWidth, t.fullHeight, job.scaleX, job.scaleY);
+        std::string why;
+        auto kept =
+            preparedFromFile(readPngFile(job.cut->file, why), t.kept.width(), t.kept.height(),
+                             t.kept, t.fullWidth, t.fullHeight, job.scaleX, job.scaleY);
         if (kept) {
             r.image = std::move(*kept);
             return r;
         }
     }
-    const auto bytes = job.path ? readFile(*job.path) : std::nullopt;
+    // Only a regular file of a sane size whose header is a PNG's within the
+    // decoder's caps is read at all.
+    std::string why;
+    const auto bytes = job.path ? readPngFile(*job.path, why) : std::nullopt;
     std::optional<Image> image;
-    if (!bytes) {
+    if (!job.path) {
         r.problem = "image '" + job.file + "' not found; drawing a checkerboard";
+    } else if (!bytes) {
+        r.problem = "image '" + job.file + "' is refused (" + why + "); drawing a checkerboard";
     } else {
-        std::string why;
         image = decodeImage(*bytes, &why);
         if (!image) {
             r.problem = "image '" + job.file + "' is refused (" + why + "); drawing a checkerboard";

@@ -1,5 +1,9 @@
 #include "trimmed_pictures.hpp"
 
+#include <engine/file_read.hpp>
+#include <engine/log.hpp>
+#include <engine/png.hpp>
+
 #include <fstream>
 #include <sstream>
 
@@ -13,10 +17,25 @@ std::int64_t fileTime(const fs::path& file) {
     return ec ? 0 : static_cast<std::int64_t>(t.time_since_epoch().count());
 }
 
+namespace {
+// An index holds a line a picture: far less than this.
+constexpr std::size_t kMaxIndexBytes = std::size_t(4) << 20;
+}  // namespace
+
 std::vector<TrimmedPicture> readTrimIndex(const fs::path& file) {
     std::vector<TrimmedPicture> out;
-    std::ifstream in(file);
+    const FileRead read = readRegularFile(file, kMaxIndexBytes);
+    if (!read.bytes) {
+        if (!read.missing) {
+            warnOnce("trim-index:" + file.string(), "trim index " + file.string() +
+                                                        " is refused (" + read.why +
+                                                        "); its pictures are read whole");
+        }
+        return out;
+    }
+    std::istringstream in(*read.bytes);
     std::string line;
+    std::size_t refused = 0;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         TrimmedPicture t;
@@ -24,13 +43,26 @@ std::vector<TrimmedPicture> readTrimIndex(const fs::path& file) {
         if (!(fields >> t.fullWidth >> t.fullHeight >> k.x0 >> k.y0 >> k.x1 >> k.y1 >>
               t.sourceBytes >> t.sourceTime) ||
             fields.get() != ' ' || !std::getline(fields, t.name) || t.name.empty()) {
+            ++refused;
             continue;
         }
+        // No picture we decode is larger than the decoder's caps.
+        const bool sane = t.fullWidth <= int(kMaxPngSide) && t.fullHeight <= int(kMaxPngSide);
         const bool inside = k.x0 >= 0 && k.y0 >= 0 && k.x0 < k.x1 && k.y0 < k.y1 &&
                             k.x1 <= t.fullWidth && k.y1 <= t.fullHeight;
-        if (inside) {
+        if (sane && inside) {
             out.push_back(std::move(t));
+        } else {
+            ++refused;
         }
+    }
+    if (refused > 0) {
+        warnOnce("trim-index:" + file.string(),
+                 "trim index " + file.string() + ": " + std::to_string(refused) +
+                     " line(s) refused (not \"width height x0 y0 x1 y1 bytes time name\" of a "
+                     "picture within " +
+                     std::to_string(kMaxPngSide) +
+                     " pixels a side); those pictures are read whole");
     }
     return out;
 }

@@ -37,7 +37,8 @@ struct TrimmedPicture {
 // A file's last change, as a number to compare; 0 when it cannot be read.
 std::int64_t fileTime(const std::filesystem::path& file);
 // One picture a line: width height x0 y0 x1 y1 bytes time name. Lines that
-// do not read are skipped.
+// do not read, or say a picture larger than any we decode, are skipped with
+// one warning for the file, so their pictures are read whole.
 std::vector<TrimmedPicture> readTrimIndex(const std::filesystem::path& file);
 bool writeTrimIndex(const std::filesystem::path& file, const std::vector<TrimmedPicture>& index);
 

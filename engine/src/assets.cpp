@@ -50,6 +50,26 @@ bool isFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);
 }
+
+// Something is there under the name, but nothing a file could be read from.
+std::optional<std::string> notAFile(const fs::path& p) {
+    std::error_code ec;
+    switch (fs::status(p, ec).type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+        case fs::file_type::regular:
+            return std::nullopt;
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "a device";
+        case fs::file_type::fifo:
+            return "a pipe";
+        default:
+            return "not a regular file";
+    }
+}
 }  // namespace
 
 bool Assets::Impl::readFile(const fs::path& file) {
@@ -99,8 +119,15 @@ std::optional<fs::path> Assets::Impl::search(std::string_view name) const {
         return isFile(asked) ? std::optional(asked) : std::nullopt;
     }
     for (const fs::path* dir : {&art, &placeholders, &project}) {
-        if (!dir->empty() && isFile(*dir / asked)) {
+        if (dir->empty()) {
+            continue;
+        }
+        if (isFile(*dir / asked)) {
             return *dir / asked;
+        }
+        if (const auto what = notAFile(*dir / asked)) {
+            warnOnce("asset-not-a-file:" + (*dir / asked).string(),
+                     (*dir / asked).string() + " is " + *what + ", not a file; looking further");
         }
     }
     // The project's own stand-in (a bundled font for a missing one, the

@@ -43,11 +43,10 @@ private:
     int fd_;
 };
 
-}  // namespace
-
-FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
-                         std::optional<std::size_t> headBytes) {
-    FileRead out;
+template <class Bytes>
+FileReadOf<Bytes> readRegular(const std::filesystem::path& file, std::size_t maxBytes,
+                              std::optional<std::size_t> headBytes) {
+    FileReadOf<Bytes> out;
     // Non-blocking so that a FIFO with no writer opens at once (and is then
     // refused) instead of holding the game before its window.
     const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -71,7 +70,7 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
         return out;
     }
     const std::size_t want = headBytes ? std::min(*headBytes, maxBytes) : maxBytes;
-    std::string bytes;
+    Bytes bytes;
     bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), want));
     std::size_t done = 0;
     // The file may grow while it is read: read no more than was allowed, and
@@ -103,6 +102,18 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes
     }
     out.bytes = std::move(bytes);
     return out;
+}
+
+}  // namespace
+
+FileRead readRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                         std::optional<std::size_t> headBytes) {
+    return readRegular<std::string>(file, maxBytes, headBytes);
+}
+
+BinaryFileRead readRegularBinaryFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                     std::optional<std::size_t> headBytes) {
+    return readRegular<std::vector<std::uint8_t>>(file, maxBytes, headBytes);
 }
 
 }  // namespace engine

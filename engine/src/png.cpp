@@ -2,6 +2,7 @@
 // libpng sees the file, so nothing is allocated for a size we would refuse;
 // libpng's errors jump back (longjmp) into the one function that holds no
 // object with a destructor.
+#include <engine/file_read.hpp>
 #include <engine/png.hpp>
 
 #include <algorithm>
@@ -126,15 +127,18 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(
     return std::pair{bigEndian(&bytes[16]), bigEndian(&bytes[20])};
 }
 
-bool decodePngRows(std::span<const std::uint8_t> bytes, PngRows& rows, std::string& why) {
+namespace {
+// The header's size when the bytes start as a PNG of a size within the caps.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> checkedHeader(
+    std::span<const std::uint8_t> bytes, std::string& why) {
     if (!hasSignature(bytes)) {
         why = "not a PNG file";
-        return false;
+        return std::nullopt;
     }
     const auto size = pngHeaderSize(bytes);
     if (!size || bytes.size() <= kInterlaceByte) {
         why = "PNG without its header chunk";
-        return false;
+        return std::nullopt;
     }
     const auto [width, height] = *size;
     if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide ||
@@ -142,8 +146,37 @@ bool decodePngRows(std::span<const std::uint8_t> bytes, PngRows& rows, std::stri
         why = "PNG of " + std::to_string(width) + " x " + std::to_string(height) +
               " pixels, over the " + std::to_string(kMaxPngSide) + " x " +
               std::to_string(kMaxPngSide) + " limit";
+        return std::nullopt;
+    }
+    return size;
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readPngFile(const std::filesystem::path& file,
+                                                     std::string& why) {
+    // The header first: a file that is no PNG, or says a size we refuse, is
+    // not read any further.
+    const BinaryFileRead head = readRegularBinaryFile(file, kMaxPngFileBytes, kInterlaceByte + 1);
+    if (!head.bytes) {
+        why = head.why;
+        return std::nullopt;
+    }
+    if (!checkedHeader(*head.bytes, why)) {
+        return std::nullopt;
+    }
+    BinaryFileRead whole = readRegularBinaryFile(file, kMaxPngFileBytes);
+    if (!whole.bytes) {
+        why = whole.why;
+    }
+    return std::move(whole.bytes);
+}
+
+bool decodePngRows(std::span<const std::uint8_t> bytes, PngRows& rows, std::string& why) {
+    const auto size = checkedHeader(bytes, why);
+    if (!size) {
         return false;
     }
+    const auto [width, height] = *size;
     Source source{bytes};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -225,6 +225,25 @@ TEST_F(AssetsTest, CatalogEntriesThatAreNotFilesAreSkipped) {
     EXPECT_EQ(Size(1, 2), assets().imageSize("Good.png"));
 }
 
+// An art name taken by a folder or a device is said once, and the search
+// goes on to the placeholder as for a missing file.
+TEST_F(AssetsTest, ArtThatIsNotAFileIsSaidAndPassedOver) {
+    writePng("gen/Chair.png", 3, 4);
+    writePng("gen/Title.png", 5, 6);
+    fs::create_directories(root_ / "art/Chair.png");
+#ifndef __EMSCRIPTEN__
+    fs::create_symlink("/dev/zero", root_ / "art/Title.png");
+#endif
+    const int before = engine::warningCount();
+    EXPECT_EQ(root_ / "gen/Chair.png", assets().find("Chair.png"));
+    EXPECT_EQ(root_ / "gen/Title.png", assets().find("Title.png"));
+#ifndef __EMSCRIPTEN__
+    EXPECT_EQ(before + 2, engine::warningCount());
+#else
+    EXPECT_EQ(before + 1, engine::warningCount());
+#endif
+}
+
 // Values of the wrong type or beyond an int are a broken entry, never a
 // thrown exception.
 TEST_F(AssetsTest, CatalogValuesOfTheWrongTypeAreRefused) {

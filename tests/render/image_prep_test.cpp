@@ -5,13 +5,19 @@
 
 #include "image_loader.hpp"
 
+#include <engine/log.hpp>
+
 #include <array>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -158,9 +164,79 @@ TEST(ImageLoader, EveryPictureArrivesOnceWithProblemsSaid) {
     EXPECT_EQ(got, std::multiset<std::string>(asked.begin(), asked.end()));
 }
 
+// What sits under an art name may be anything: each of these is refused
+// unread (a pipe does not hold the loader, a device or a huge file costs no
+// memory) with the reason said, and the checkerboard stands in.
+TEST(ImageLoader, ArtThatIsNotASmallPngIsRefusedUnread) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::path(::testing::TempDir()) / "hostile_art";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.png");
+    fs::create_symlink("/dev/zero", dir / "zero.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    // A true PNG header of a small picture, then sparse emptiness to 128 MB.
+    ASSERT_TRUE(engine::writePng((dir / "huge.png").string(), clearImage(4, 4)));
+    fs::resize_file(dir / "huge.png", std::uintmax_t(128) << 20);
+    // A header that says more pixels than the decoder takes: nothing past it is read.
+    std::ofstream(dir / "wide.png", std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x7f\0\0\0\0\0\0\x01\x08\x06\0\0\0", 29);
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"folder.png", "folder"},
+                 {"zero.png", "device"},
+                 {"pipe.png", "pipe"},
+                 {"huge.png", "bytes"},
+                 {"wide.png", "limit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = dir / c.file;
+        auto loading = std::async(std::launch::async, [&] {
+            return ImageLoader::run({c.file, path, {}, true, 1, 1});
+        });
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            const int writer = ::open((dir / "pipe.png").c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            ADD_FAILURE() << "still reading after 10 s";
+            loading.wait();
+            continue;
+        }
+        const auto r = loading.get();
+        EXPECT_NE(r.problem.find(c.reason), std::string::npos) << r.problem;
+        EXPECT_EQ(r.image.fullWidth, 64) << "the checkerboard stands in";
+    }
+}
+
 }  // namespace
 
 namespace {
+
+// An index line that says a picture larger than any we decode is refused
+// with one warning, and the picture is then read from itself.
+TEST(TrimmedPictures, AnIndexLinePastTheCapsIsRefusedAndThePictureReadWhole) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::path(::testing::TempDir()) / "trimmed_past_caps";
+    fs::remove_all(dir);
+    fs::create_directories(dir / engine::kTrimmedFolder);
+    Image picture = clearImage(16, 8);
+    paint(picture, 2, 2, 4, 4, {0, 0, 255, 255});
+    const auto file = dir / "chair.png";
+    ASSERT_TRUE(engine::writePng(file.string(), picture));
+    engine::TrimmedPicture t{"chair.png",   2000000000,          2000000000,
+                             {0, 0, 16, 8}, fs::file_size(file), engine::fileTime(file)};
+    ASSERT_TRUE(engine::writeTrimIndex(dir / engine::kTrimmedFolder / engine::kTrimIndex, {t}));
+    engine::setWarningsQuiet(true);
+    const int warnings = engine::warningCount();
+    engine::TrimmedPictures cut;
+    EXPECT_FALSE(cut.find(file));
+    EXPECT_EQ(engine::warningCount() - warnings, 1);
+    engine::setWarningsQuiet(false);
+    const auto r = ImageLoader::run({"chair.png", file, cut.find(file), true, 1, 1});
+    EXPECT_TRUE(r.problem.empty()) << r.problem;
+    EXPECT_EQ(r.image.fullWidth, 16);
+}
 
 // A picture whose clear borders were cut at build time reads exactly as the
 // whole picture would; once the picture changes, the cut part is not used.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,9 @@ namespace engine {
 // Far past any picture of the game: 4096 x 4096 RGBA is 64 MB.
 constexpr std::uint32_t kMaxPngSide = 4096;
 constexpr std::size_t kMaxPngBytes = std::size_t(64) << 20;
+// A PNG is compressed: a file larger than the largest picture it may hold,
+// decoded, is not one of ours and is refused unread.
+constexpr std::size_t kMaxPngFileBytes = kMaxPngBytes;
 
 struct PngPixels {
     int width = 0;
@@ -29,6 +33,12 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> pngHeaderSize(
     std::span<const std::uint8_t> bytes);
 // Enough of the file's start for pngHeaderSize.
 constexpr std::size_t kPngHeaderBytes = 24;
+
+// A PNG file's bytes, read only once it is known to be a regular file no
+// larger than kMaxPngFileBytes whose header says a size within the caps;
+// nullopt with the reason in why otherwise.
+std::optional<std::vector<std::uint8_t>> readPngFile(const std::filesystem::path& file,
+                                                     std::string& why);
 
 // nullopt with the reason in why when the bytes are not a PNG, are broken,
 // or say a size over the caps.
