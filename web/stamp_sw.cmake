@@ -2,6 +2,8 @@
 # and @FILES@ to their list.
 file(GLOB_RECURSE cached RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM cached sw.js)
+# The compressed copies are the same files as the server sends them.
+list(FILTER cached EXCLUDE REGEX "\\.br$")
 list(SORT cached)
 set(hashes "")
 foreach(f ${cached})
