@@ -1,9 +1,13 @@
 // Draws the placeholder sounds: every sound the asset catalog lists becomes a
-// short WAV made with sox (effects) or espeak-ng (spoken lines), named like
+// WAV made with sox (effects, and the room around the music and the fanfare,
+// whose notes are written out here) or espeak-ng (spoken lines), named like
 // the game's ".mp3" with ".wav" in its place. Sounds whose recipe has not
 // changed since the last run are kept, so a rebuild costs nothing.
 //
 // usage: sound_gen CATALOG_DIR OUT_DIR
+#include "recipes.hpp"
+#include "score.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -36,11 +40,13 @@ constexpr const char* kManifest = "sounds.list";
 
 // Guesses for catalog entries without a kind, by words in the name.
 const std::vector<std::pair<std::string, std::string>> kKindByWord = {
-    {"Music", "music"},    {"Voc", "voice"},         {"vac_snd", "voice"},   {"Zoom In", "zoom-in"},
-    {"ZoomIn", "zoom-in"}, {"ZoomOut", "zoom-out"},  {"entry", "whoosh-in"}, {"exit", "whoosh-out"},
-    {"Clock", "tick"},     {"Heart", "heartbeat"},   {"Flat", "flatline"},   {"Laser", "laser"},
-    {"Germ", "zap"},       {"Complete", "jingle"},   {"Stich", "stitch"},    {"Rub", "rub"},
-    {"Writ", "write"},     {"Injection", "squeeze"},
+    {"Music", "music"},       {"Voc", "voice"},       {"vac_snd", "voice"},
+    {"Zoom In", "zoom-in"},   {"ZoomIn", "zoom-in"},  {"ZoomOut", "zoom-out"},
+    {"entry", "whoosh-in"},   {"exit", "whoosh-out"}, {"Clock", "tick"},
+    {"Heart", "heartbeat"},   {"Flat", "flatline"},   {"Laser", "laser"},
+    {"Germ", "slurp"},        {"Plucker", "pop"},     {"Complete", "jingle"},
+    {"Stich", "stitch"},      {"Rub", "rub"},         {"Writ", "write"},
+    {"Injection", "squeeze"},
 };
 
 std::string guessKind(const std::string& name) {
@@ -68,134 +74,36 @@ int variantOf(const std::string& name) {
     return any ? digits % 12 : static_cast<int>(hash % 12);
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-// A pentatonic scale that climbs on through the octaves, so a step further
-// up is always a higher note (no wrapping back down).
-std::string note(int step) {
-    static const char* degree[] = {"C", "D", "E", "G", "A"};
-    step = std::max(step, 0);
-    return degree[step % 5] + std::to_string(5 + step / 5);
-}
-
-// Sixteen bars over C, Am, F and G, four notes a bar at two a second, the
-// first note of each bar over its bass: 32 s that end where they begin.
-std::string musicRecipe() {
-    static const char* bars[16][5] = {
-        {"C3", "E5", "G5", "E5", "C5"}, {"A2", "A4", "C5", "E5", "C5"},
-        {"F2", "F5", "A5", "F5", "C5"}, {"G2", "D5", "G5", "B4", "D5"},
-        {"C3", "E5", "G5", "C6", "G5"}, {"A2", "A5", "E5", "C5", "E5"},
-        {"F2", "F5", "E5", "D5", "C5"}, {"G2", "D5", "B4", "G4", "B4"},
-        {"F2", "A4", "C5", "F5", "A5"}, {"G2", "G5", "D5", "B4", "D5"},
-        {"C3", "E5", "D5", "C5", "E5"}, {"A2", "A4", "C5", "E5", "A5"},
-        {"F2", "A5", "G5", "F5", "C5"}, {"G2", "B4", "D5", "G5", "D5"},
-        {"C3", "E5", "G5", "E5", "D5"}, {"C3", "C5", "E5", "G4", "C5"},
-    };
-    std::ostringstream s;
-    for (const auto& bar : bars) {
-        for (int i = 1; i <= 4; ++i) {
-            s << (&bar == &bars[0] && i == 1 ? "" : " : ") << "synth 0.5 pluck " << bar[i];
-            if (i == 1) {
-                s << " pluck mix " << bar[0];
-            }
-            s << " fade 0 0.5 0.45 gain -8";
-        }
-    }
-    return s.str();
-}
-
-// The heartbeat runs as long as the trace on the monitor (5 s): seven
-// lub-dubs whose thumps sweep down from 200 Hz, so a phone speaker, which
-// plays little under 100 Hz, still has something to play.
-std::string heartbeatRecipe() {
-    std::ostringstream s;
-    for (int beat = 0; beat < 7; ++beat) {
-        s << (beat ? " : " : "") << "synth 0.1 sine 200:80 fade 0 0.1 0.08 pad 0 0.08 gain -2 : "
-          << "synth 0.09 sine 230:100 fade 0 0.09 0.07 pad 0 0.444 gain -2";
-    }
-    return s.str();
-}
-
-// The sox effect chain after "sox -n -r 22050 -c 1 -b 16 OUT"; empty for voices.
-// Pieces joined by " : " are separate chains, so each carries its own gain.
-// Sounds that loop (rub, laser) are whole periods of their tones and
-// tremolos with no fades, so the loop has no seam to click on.
-std::string soxRecipe(const std::string& kind, int v) {
-    std::ostringstream s;
-    if (kind == "click") {
-        s << "synth 0.035 sine " << 680 + v * 25 << ":380 fade 0 0.035 0.03 gain -8";
-    } else if (kind == "whoosh-in") {
-        s << "synth 0.5 pinknoise bandpass 1200 0.8q fade h 0.4 0.5 0.08 gain -2";
-    } else if (kind == "whoosh-out") {
-        s << "synth 0.5 pinknoise bandpass 900 0.8q fade h 0.03 0.5 0.45 gain -2";
-    } else if (kind == "zoom-in") {
-        s << "synth 0.6 sine 300:1500 fade 0.05 0.6 0.15 gain -8";
-    } else if (kind == "zoom-out") {
-        s << "synth 0.6 sine 1500:300 fade 0.05 0.6 0.15 gain -8";
-    } else if (kind == "tick") {
-        s << "synth 0.04 sine 2600 fade 0 0.04 0.03 pad 0 0.46 gain -6 : "
-             "synth 0.04 sine 1900 fade 0 0.04 0.03 pad 0 0.46 gain -6";
-    } else if (kind == "heartbeat") {
-        s << heartbeatRecipe();
-    } else if (kind == "flatline") {
-        // A soft monitor blip, not the long tone of a heart that stopped.
-        s << "synth 0.16 sine 880 fade 0.01 0.16 0.13 gain -16";
-    } else if (kind == "squeeze") {
-        s << "synth 0.6 pinknoise lowpass 1800 tremolo 14 50 fade 0.05 0.6 0.2 gain -6";
-    } else if (kind == "rub") {
-        s << "synth 1 brownnoise highpass 250 tremolo 6 60 gain -3";
-    } else if (kind == "write") {
-        // The knife draws its cut for 2 s and more: the scratch lasts as long.
-        s << "synth 2.5 whitenoise bandpass 3200 2q tremolo 9 90 fade 0.05 2.5 0.3 gain -6";
-    } else if (kind == "stitch") {
-        s << "synth 0.12 pluck 1100 fade 0 0.12 0.1 pad 0 0.06 gain -4 : synth 0.12 pluck 1400 "
-             "fade 0 "
-             "0.12 0.1 gain -4";
-    } else if (kind == "laser") {
-        s << "synth 1 sine 330 sine mix 495 tremolo 8 40 gain -14";
-    } else if (kind == "zap") {
-        s << "synth 0.25 sawtooth 200:1700 tremolo 40 70 fade 0 0.25 0.1 gain -14";
-    } else if (kind == "jingle") {
-        s << "synth 0.14 pluck C5 gain -6 : synth 0.14 pluck E5 gain -6 : synth 0.14 pluck G5 gain "
-             "-6 : "
-             "synth 0.6 pluck C6 fade 0 0.6 0.4 gain -6";
-    } else if (kind == "chime") {
-        // Every success chime rises: two notes up the scale, a third one higher
-        // still for the later numbers. Soft, so the cheering voice on top of it
-        // is heard.
-        s << "synth 0.12 pluck " << note(v % 6) << " gain -12 : synth " << (v < 6 ? 0.6 : 0.12)
-          << " pluck " << note(v % 6 + 2) << " gain -12";
-        if (v >= 6) {
-            s << " : synth 0.6 pluck " << note(v % 6 + 4) << " gain -12";
-        }
-        s << " fade 0 0.6 0.45";
-    } else if (kind == "music") {
-        s << musicRecipe();
-    }
-    return s.str();
-}
-
-std::string commandFor(const Sound& sound, const fs::path& out) {
+// The command that makes `sound` into `out`. The music and the fanfare are
+// written out note by note first (into `sketch`, beside `out`).
+std::string commandFor(const Sound& sound, const fs::path& out, const fs::path& sketch,
+                       const std::vector<float>& notes) {
     if (sound.kind == "voice") {
-        const std::string words = sound.say.empty() ? "Yay!" : sound.say;
-        // A bright, friendly voice, brought up to a peak of -1 dB so that it
-        // stands above the chime that starts with it.
-        return "espeak-ng -v en-us+f3 -s 145 -p 65 --stdout " + quoted(words) +
-               " | sox -t wav - -r 22050 -c 1 -b 16 " + quoted(out.string()) + " norm -1";
+        return recipes::voiceCommand(sound.say.empty() ? "Yay!" : sound.say, {}, out);
     }
-    std::string recipe = soxRecipe(sound.kind, variantOf(sound.name));
-    if (recipe.empty()) {
+    if (sound.kind == "music" || sound.kind == "jingle") {
+        // A peak of -6 dB keeps the fanfare under the cheer that plays with
+        // it, and the music (played at 0.3) well under every voice.
+        return recipes::finishCommand(sketch, static_cast<long>(notes.size()),
+                                      sound.kind == "music", -6, out);
+    }
+    std::string command = recipes::effectCommand(sound.kind, variantOf(sound.name), out);
+    if (command.empty()) {
         std::cerr << "sound_gen: unknown kind '" << sound.kind << "' for " << sound.name
                   << "; making a click\n";
-        recipe = soxRecipe("click", 0);
+        command = recipes::effectCommand("click", 0, out);
     }
-    return "sox -n -r 22050 -c 1 -b 16 " + quoted(out.string()) + " " + recipe;
+    return command;
+}
+
+std::vector<float> notesFor(const std::string& kind) {
+    if (kind == "music") {
+        return score::backgroundMusic();
+    }
+    if (kind == "jingle") {
+        return score::fanfare();
+    }
+    return {};
 }
 
 // Catalog names may be formats with a range ("vac_snd_%d.mp3", "range": [1, 16]);
@@ -286,17 +194,31 @@ int main(int argc, char** argv) {
         fs::path out;
         std::string command;  // with the final name, for the manifest
         std::string run;      // writes a temporary file first
+        fs::path sketch;      // the notes to write before running, if any
+        std::vector<float> notes;
     };
     std::vector<Job> all, todo;
     for (const auto& sound : sounds) {
         const fs::path out = outputFor(outDir, sound.name);
-        fs::path tmp = out;
+        fs::path tmp = out, sketch = out;
         tmp += ".tmp.wav";
-        Job job{out, commandFor(sound, out),
-                commandFor(sound, tmp) + " 2>/dev/null && mv " + quoted(tmp.string()) + " " +
-                    quoted(out.string())};
+        sketch += ".notes.wav";
+        auto notes = notesFor(sound.kind);
+        std::string command = commandFor(sound, out, sketch, notes);
+        std::string run = commandFor(sound, tmp, sketch, notes) + " 2>/dev/null && mv " +
+                          recipes::quoted(tmp.string()) + " " + recipes::quoted(out.string());
+        if (!notes.empty()) {
+            // A changed score is a changed recipe even when the command is not.
+            command += " # notes " + score::fingerprint(notes);
+            run += "; rm -f " + recipes::quoted(sketch.string());
+        }
+        Job job{out, command, run, sketch, std::move(notes)};
         const auto it = before.find(out.filename().string());
         if (!fs::exists(out) || it == before.end() || it->second != job.command) {
+            if (!job.notes.empty() && !score::writeWav(job.sketch, job.notes)) {
+                std::cerr << "sound_gen: cannot write " << job.sketch << "\n";
+                return 1;
+            }
             todo.push_back(job);
         }
         all.push_back(std::move(job));
