@@ -91,7 +91,7 @@ std::string rub(const std::filesystem::path& out) {
                     {1,
                      "synth 0.5 pinknoise bandpass 1300 0.8q fade h 0.22 0.5 0.26 : "
                      "synth 0.5 pinknoise bandpass 1100 0.8q fade h 0.22 0.5 0.26"}},
-                   "gain -1", out);
+                   "gain 1", out);
 }
 
 // Every success chime rises: two notes up the scale, a third one higher
@@ -178,7 +178,7 @@ std::string effectCommand(const std::string& kind, int variant, const std::files
     } else if (kind == "slurp") {
         // The suction takes a speck: a gurgling band of noise sliding up.
         return glide("brownnoise", 300, 1000, 0.45, 8,
-                     "tremolo 22 70 fade q 0.04 0.45 0.12 norm -7", out);
+                     "tremolo 22 70 fade q 0.04 0.45 0.12 norm -10", out);
     } else if (kind == "rub") {
         return rub(out);
     }
