@@ -4,6 +4,7 @@
 #include "app/GameApp.hpp"
 #include "app/Options.hpp"
 #include "app/SettingsStore.hpp"
+#include "automation/LevelTable.hpp"
 #include "automation/Session.hpp"
 
 #include <engine/assets.hpp>
@@ -97,7 +98,9 @@ int runDesktop(const Options& o, StandInHost& host, GameApp& app, automation::Se
             session->afterLaunch();
         }
         if (!session->beforeTick()) {
-            desktop.quit();
+            // A run that has played out still writes the screenshot it was
+            // asked for, even before --until.
+            desktop.endRun();
         }
     });
     const int status = desktop.run(app);
@@ -130,7 +133,12 @@ int main(int argc, char** argv) {
         std::cerr << "little-surgeon: " << error->message << "\n";
         return 2;
     }
-    const Options& o = std::get<Options>(parsed);
+    Options o = std::get<Options>(parsed);
+    // Listing the levels draws nothing: no window, no sound device, no settings file.
+    if (o.levels) {
+        o.headless = true;
+        o.screenshot.clear();
+    }
     if (o.help) {
         std::cout << usageText();
         return 0;
@@ -142,6 +150,20 @@ int main(int argc, char** argv) {
 
     setUpAssets(o);
     auto& director = engine::Director::instance();
+    // A stage or patient the level does not have would open a scene with
+    // nothing in it, where a bot waits for ever. The level is looked at
+    // before any host, window or sound is there to see it, so a run that
+    // goes on is the same as without the look.
+    if (o.start) {
+        const StartAt& at = *o.start;
+        const auto refusal = automation::startRefusal(at.level, at.stage, at.variant);
+        director.host().clearLog();
+        if (refusal) {
+            std::cerr << "little-surgeon: --start " << at.level << ':' << at.stage << ':'
+                      << at.variant << ": " << *refusal << " (see --levels)\n";
+            return 2;
+        }
+    }
     director.random().reseed(
         o.seed.value_or(std::chrono::steady_clock::now().time_since_epoch().count()));
     director.setSettings(settingsStoreFor(!o.headless));

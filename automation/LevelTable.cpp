@@ -4,6 +4,9 @@
 #include "automation/Dump.hpp"
 #include "screens/LevelRoutes.hpp"
 
+#include <engine/director.hpp>
+#include <engine/random.hpp>
+
 #include <sstream>
 
 namespace automation {
@@ -33,20 +36,51 @@ int stagesOf(int level) {
 
 }  // namespace
 
-std::vector<LevelInfo> levelTable() {
-    const int level = LEVELNO, stage = RSCENENO, patient = CHAR_NO;
-    std::vector<LevelInfo> table;
-    for (int l = 1; l <= kLastLevel; ++l) {
-        if (levelExists(l)) {
-            LEVELNO = l;
-            CHAR_NO = 1;
-            table.push_back({l, stagesOf(l), patientsOf(l)});
-        }
+std::optional<LevelInfo> levelInfo(int level) {
+    if (!levelExists(level)) {
+        return std::nullopt;
     }
+    // Building a scene may draw random numbers: the run that follows draws
+    // the same ones as it would without the look.
+    engine::Random& random = engine::Director::instance().random();
+    const engine::Random numbers = random;
+    const int oldLevel = LEVELNO, stage = RSCENENO, patient = CHAR_NO;
     LEVELNO = level;
+    CHAR_NO = 1;
+    const LevelInfo info{level, stagesOf(level), patientsOf(level)};
+    LEVELNO = oldLevel;
     RSCENENO = stage;
     CHAR_NO = patient;
+    random = numbers;
+    return info;
+}
+
+std::vector<LevelInfo> levelTable() {
+    std::vector<LevelInfo> table;
+    for (int l = 1; l <= kLastLevel; ++l) {
+        if (const auto info = levelInfo(l)) {
+            table.push_back(*info);
+        }
+    }
     return table;
+}
+
+std::optional<std::string> startRefusal(int level, int stage, int patient) {
+    const auto info = levelInfo(level);
+    if (!info) {
+        std::string levels;
+        for (const LevelInfo& l : levelTable()) {
+            levels += (levels.empty() ? "" : ", ") + std::to_string(l.level);
+        }
+        return "there is no level " + std::to_string(level) + "; the levels are " + levels;
+    }
+    if (stage <= info->stages && patient <= info->patients) {
+        return std::nullopt;
+    }
+    const auto range = [](int last) { return last == 1 ? "1" : "1 to " + std::to_string(last); };
+    return "level " + std::to_string(level) + " has " + (info->stages == 1 ? "stage " : "stages ") +
+           range(info->stages) + " and " + (info->patients == 1 ? "patient " : "patients ") +
+           range(info->patients);
 }
 
 std::string levelTableText(const std::vector<LevelInfo>& table) {

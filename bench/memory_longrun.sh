@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Resident memory over many playthroughs of level 1 in one process: the bot
-# plays it again and again while the process's RSS is sampled every second.
-# Flat memory means nothing (logs, caches) grows with the length of play.
-# The bot reports its levels at the end, so the playthroughs behind a sample
-# are told from its time: each playthrough takes about as long.
+# Resident memory over many playthroughs of the whole game in one process:
+# the bot plays every level, again and again, while the process's RSS is
+# sampled every second. Flat memory means nothing (logs, caches) grows with
+# the length of play.
+#
+# The bot carries on through each level's Next into the following level, so
+# one playthrough is the list of every level ("--autoplay 1,2,3,4,5,6"); a
+# list of "1,1,1" would play levels 1 to 6 for each entry. After the last
+# level, Next leads back to the level screen, where the bot picks the first
+# level again. The bot reports its levels at the end, so the playthroughs
+# behind a sample are told from its time: each takes about as long.
 #   bench/memory_longrun.sh [PLAYTHROUGHS] [BINARY]
 set -euo pipefail
-runs=${1:-2000}
+runs=${1:-1000}
 bin=${2:-build/release/little-surgeon}
-levels=$(printf '1,%.0s' $(seq "$runs"))
+game=$("$bin" --headless --levels | awk '{printf "%s%s", sep, $2; sep = ","}')
+[ -n "$game" ] || { echo "$bin --levels listed no level"; exit 1; }
+per_game=$(tr ',' '\n' <<<"$game" | wc -l)
+levels=$(printf "$game,%.0s" $(seq "$runs"))
 log=$(mktemp)
 samples=$(mktemp)
 trap 'rm -f "$log" "$samples"' EXIT
@@ -23,7 +32,8 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid" || { echo "the run failed:"; tail -3 "$log"; exit 1; }
 played=$(grep -c ' finished ' "$log" || true)
-[ "$played" -eq "$runs" ] || { echo "only $played of $runs playthroughs finished"; exit 1; }
+[ "$played" -eq "$((runs * per_game))" ] ||
+  { echo "$played levels finished, not $runs playthroughs of $per_game levels"; exit 1; }
 
 # From the first sample past a tenth of the run (start-up and the first
 # loads behind) to the last.

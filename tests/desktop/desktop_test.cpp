@@ -128,6 +128,14 @@ TEST_F(DesktopWindow, LoadingScreenShowsItsTitle) {
               0.7);
 }
 
+TEST_F(DesktopWindow, ABotDoneBeforeItsScreenshotIsDueStillWritesIt) {
+    // The bot finishes level 1's last stage within seconds and stops in
+    // Surgery 2, long before --until: the picture is of that moment.
+    const auto shot = screenshot("ended_by_bot", 100000, "--start 1:4:1 --autoplay 1");
+    ASSERT_TRUE(shot.has_value()) << "no screenshot written";
+    expectDrawn(*shot);
+}
+
 TEST_F(DesktopWindow, TitleScreenHasItsPlayButtonInPlace) {
     const auto shot = screenshot("title", 12.0);
     ASSERT_TRUE(shot.has_value());

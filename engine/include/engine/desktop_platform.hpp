@@ -119,6 +119,12 @@ public:
     void requestScreenshot(std::string file);
     // Ends the loop after the current frame.
     void quit() { quit_ = true; }
+    // The same for a run whose work is done (its automation finished): a
+    // screenshot it still owes is taken of that last moment.
+    void endRun() {
+        quit_ = true;
+        shotOwedAtEnd_ = true;
+    }
 
     // Background and foreground as the OS would send them (the window being
     // minimised or restored does the same).
@@ -143,6 +149,7 @@ private:
     void updateBackground(Application& app);
     // False when the frame lacked a picture still loading: it is not shown.
     bool frame(Application& app);
+    void writeOwedScreenshot(Application& app);
     bool screenshotDue() const;
     void recordFrame(double wallSeconds, double cpuSeconds);
     void forgetWork();
@@ -152,6 +159,8 @@ private:
     std::function<void()> afterLaunch_, beforeTick_, onTick_;
     std::string pendingShot_;
     bool quit_ = false;
+    bool shotTaken_ = false;      // the screenshot of the command line is written
+    bool shotOwedAtEnd_ = false;  // endRun(): write it even though its time has not come
     int status_ = 0;
     bool minimised_ = false;
     bool backgroundAsked_ = false;

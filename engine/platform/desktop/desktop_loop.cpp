@@ -202,9 +202,31 @@ bool DesktopPlatform::frame(Application&) {
         if (finalShot) {
             status_ = ok ? 0 : 1;
             quit_ = true;
+            shotTaken_ = true;
         }
     }
     return true;
+}
+
+// A run that ends before its screenshot is due (the bot is done, a script
+// quits, the game ends) still leaves the picture it was asked for: the last
+// moment, drawn once more with every picture in.
+void DesktopPlatform::writeOwedScreenshot(Application& app) {
+    if (config_.screenshot.empty() || shotTaken_ ||
+        !(shotOwedAtEnd_ || Director::instance().hasEnded())) {
+        return;
+    }
+    std::fprintf(stderr,
+                 "little-surgeon: the run ended at %.3f s of game time, before the screenshot "
+                 "was due; %s shows that moment\n",
+                 Director::instance().time(), config_.screenshot.c_str());
+    sdl_->renderer->textures().setWaitWhenDrawn(true);
+    pendingShot_ = config_.screenshot;
+    if (!frame(app)) {
+        std::fprintf(stderr, "little-surgeon: cannot draw the last frame for %s\n",
+                     config_.screenshot.c_str());
+        status_ = 1;
+    }
 }
 
 }  // namespace engine

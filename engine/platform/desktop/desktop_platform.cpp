@@ -175,6 +175,7 @@ int DesktopPlatform::run(Application& app) {
         stats_.slowFrameSeconds = std::atof(ms) / 1000;
     }
     loop(app);
+    writeOwedScreenshot(app);
     sdl_->overlay.releaseTextures(*sdl_->renderer);
     if (std::getenv("LS_FRAME_STATS")) {
         FrameRecord(stats_).print(stderr, sdl_->renderer->atlasPages());
