@@ -8,17 +8,19 @@
 
 #include <engine/assets.hpp>
 #include <engine/director.hpp>
+#include <engine/file_read.hpp>
 #include <engine/layer.hpp>
 #include <engine/log.hpp>
+#include <engine/pack_index.hpp>
 #include <engine/progress_timer.hpp>
 #include <engine/sprite.hpp>
-
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
 namespace {
+
+// A line a file: a few hundred kilobytes at most.
+constexpr std::size_t kMaxPackIndexBytes = std::size_t(8) << 20;
 
 void collectImages(const Node& node, std::set<std::string>& out) {
     if (const auto* sprite = dynamic_cast<const Sprite*>(&node);
@@ -36,26 +38,24 @@ void collectImages(const Node& node, std::set<std::string>& out) {
 }  // namespace
 
 void WebPlatform::Impl::readPackIndex() {
-    std::ifstream in(dataFolder + "/packs.json");
-    const auto index = nlohmann::json::parse(in, nullptr, false);
-    if (index.is_discarded() || !index.contains("files")) {
-        warnOnce("web:packs", "the data index " + dataFolder +
-                                  "/packs.json is missing or broken; every file counts as in");
+    const std::string file = dataFolder + "/packs.json";
+    const FileRead read = readRegularFile(file, kMaxPackIndexBytes);
+    std::string why = read.why;
+    const auto index = read.bytes ? parsePackIndex(*read.bytes, why) : std::nullopt;
+    if (!index) {
+        warnOnce("web:packs", "the data index " + file + " is missing or broken (" + why +
+                                  "); every file counts as in");
         return;
     }
-    for (const auto& [path, pack] : index["files"].items()) {
-        // The game asks by plain name; the path says which folder it is in.
-        const auto slash = path.find('/');
-        packOfFile[slash == std::string::npos ? path : path.substr(slash + 1)] =
-            pack.get<std::string>();
+    if (!why.empty()) {
+        warnOnce("web:packs", "the data index " + file + ": " + why);
     }
-    if (index.contains("first")) {
-        first = index["first"].get<std::string>();
+    packOfFile = index->packOfFile;
+    if (!index->first.empty()) {
+        first = index->first;
         packsIn.insert(first);
     }
-    for (const auto& pack : index.value("alongside", nlohmann::json::array())) {
-        alongside.push_back(pack.get<std::string>());
-    }
+    alongside = index->alongside;
 }
 
 // Answers cached while a file was missing are forgotten.
