@@ -37,15 +37,16 @@ Monkey::Monkey(std::uint64_t seed, double seconds, std::function<void()> backgro
     : random_(seed),
       framesLeft_(static_cast<int>(std::lround(seconds / engine::kFixedStep))),
       background_(std::move(background)),
-      foreground_(std::move(foreground)) {}
+      foreground_(std::move(foreground)),
+      others_(seed ^ 0x68616e6473ULL) {}
 
 // Layer space: half the time near what the player is shown, else anywhere.
-engine::Vec2 Monkey::pickPoint() {
+engine::Vec2 Monkey::pickPoint(engine::Random& random) {
     const engine::Layer* layer = runningLayer();
-    const int roll = random_.uniformInt(0, 9);
+    const int roll = random.uniformInt(0, 9);
     if (layer != nullptr && roll < 3) {
         if (const HintSprite* hint = FindHint(layer)) {
-            const engine::Vec2 base = random_.uniformInt(0, 1) ? hint->from : hint->to;
+            const engine::Vec2 base = random.uniformInt(0, 1) ? hint->from : hint->to;
             const bool tap =
                 hint->kind != HintSprite::Kind::Move && hint->kind != HintSprite::Kind::DoubleMove;
             // The hint's points are in the space of the node it is drawn on.
@@ -54,18 +55,17 @@ engine::Vec2 Monkey::pickPoint() {
             if (on != layer) {
                 p = layer->convertToNodeSpace(on->convertToWorldSpace(p));
             }
-            return p + engine::Vec2{random_.uniformReal(-60, 60), random_.uniformReal(-60, 60)};
+            return p + engine::Vec2{random.uniformReal(-60, 60), random.uniformReal(-60, 60)};
         }
     }
     if (layer != nullptr && roll < 6) {
         std::vector<const engine::Node*> nodes;
         namedNodes(*layer, nodes);
         if (!nodes.empty()) {
-            const engine::Node* n =
-                nodes[random_.uniformInt(0, static_cast<int>(nodes.size()) - 1)];
+            const engine::Node* n = nodes[random.uniformInt(0, static_cast<int>(nodes.size()) - 1)];
             const engine::Rect box = n->boundingBox();
-            const engine::Vec2 local{box.minX() + random_.uniformReal(0, box.size.width),
-                                     box.minY() + random_.uniformReal(0, box.size.height)};
+            const engine::Vec2 local{box.minX() + random.uniformReal(0, box.size.width),
+                                     box.minY() + random.uniformReal(0, box.size.height)};
             const engine::Vec2 p =
                 n->parent() && n->parent() != layer
                     ? layer->convertToNodeSpace(n->parent()->convertToWorldSpace(local))
@@ -79,7 +79,7 @@ engine::Vec2 Monkey::pickPoint() {
     const engine::View* view = engine::Director::instance().view();
     const engine::Size screen = view ? view->frameSize() : engine::Size{768, 1024};
     return pixelsToLayer(
-        {random_.uniformReal(0, screen.width), random_.uniformReal(0, screen.height)});
+        {random.uniformReal(0, screen.width), random.uniformReal(0, screen.height)});
 }
 
 void Monkey::startGesture() {
@@ -107,7 +107,7 @@ void Monkey::startGesture() {
         gestureFrames_ = random_.uniformInt(1, 30);
         return;
     }
-    from_ = pickPoint();
+    from_ = pickPoint(random_);
     ++touches_;
     touchDown(layerToPixels(from_));
     ++events_;
@@ -117,7 +117,7 @@ void Monkey::startGesture() {
         return;
     }
     gesture_ = roll < 160 ? Gesture::Drag : Gesture::Rub;
-    to_ = pickPoint();
+    to_ = pickPoint(random_);
     gestureFrames_ = random_.uniformInt(5, 60);
 }
 
@@ -164,11 +164,50 @@ bool Monkey::beforeTick() {
             }
             break;
     }
+    otherFinger();
     return true;
+}
+
+// About one frame in forty a second finger comes down for up to 40 frames,
+// wandering a little, then lifts. Never over the exit popup (its buttons
+// have tests of their own) and never while the game is in the background.
+void Monkey::otherFinger() {
+    constexpr int kOtherFinger = 1;
+    if (gesture_ == Gesture::Away) {
+        return;
+    }
+    if (!otherDown_) {
+        if (others_.uniformInt(0, 39) != 0 || layerClass(runningLayer()) == "Ad_Popup") {
+            return;
+        }
+        otherAt_ = pickPoint(others_);
+        otherFrames_ = others_.uniformInt(0, 40);
+        otherDown_ = true;
+        ++touches_;
+        touchDown(layerToPixels(otherAt_), kOtherFinger);
+        ++events_;
+        return;
+    }
+    if (otherFrames_-- > 0) {
+        if (others_.uniformInt(0, 1) == 0) {
+            otherAt_ += engine::Vec2{others_.uniformReal(-15, 15), others_.uniformReal(-15, 15)};
+            touchMove(layerToPixels(otherAt_), kOtherFinger);
+            ++events_;
+        }
+        return;
+    }
+    touchUp(layerToPixels(otherAt_), kOtherFinger);
+    ++events_;
+    otherDown_ = false;
 }
 
 void Monkey::finish() {
     finished_ = true;
+    if (otherDown_) {
+        touchUp(layerToPixels(otherAt_), 1);
+        ++events_;
+        otherDown_ = false;
+    }
     if (gesture_ == Gesture::Drag || gesture_ == Gesture::Rub) {
         touchUp(layerToPixels(from_));
         ++events_;

@@ -1,6 +1,8 @@
 // Seeded random input for shaking every screen: taps, drags and rubs
 // anywhere, often near the current hint and near named nodes, the back key
-// now and then, background and foreground now and then.
+// now and then, background and foreground now and then; and now and then a
+// second finger (or a palm) that comes down, wanders and lifts, over or
+// between the first finger's gestures, as small hands do.
 #pragma once
 
 #include <engine/geometry.hpp>
@@ -26,8 +28,9 @@ public:
 
 private:
     enum class Gesture { None, Drag, Rub, Away };
-    engine::Vec2 pickPoint();
+    engine::Vec2 pickPoint(engine::Random& random);
     void startGesture();
+    void otherFinger();
     void finish();
 
     engine::Random random_;
@@ -36,6 +39,12 @@ private:
     Gesture gesture_ = Gesture::None;
     int gestureFrames_ = 0;
     engine::Vec2 from_, to_;
+    // The second finger draws from a stream of its own, so the first finger
+    // plays exactly as it would alone.
+    engine::Random others_;
+    bool otherDown_ = false;
+    int otherFrames_ = 0;
+    engine::Vec2 otherAt_;
     int touches_ = 0;
     long long events_ = 0;
     bool finished_ = false;

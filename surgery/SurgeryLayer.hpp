@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,9 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void touchMoved(const engine::Touch& touch);
     void touchEnded(const engine::Touch& touch);
+    // True for the finger the surgery follows: the one that came down while
+    // no other followed finger was down.
+    bool follows(const engine::Touch& touch) const;
     void keyReleased(int key);
     // Over this surgery only while it is on screen: not over the loading
     // screen a Next has begun to fade to.
@@ -170,6 +174,10 @@ private:
     // The level button was pressed and its popup waits for the press
     // animation; the back key meanwhile opens it at once instead.
     bool exitPopupPending_ = false;
+    // The finger the surgery follows. Small hands touch with several fingers
+    // or a palm at once: while one finger is down (holding a tool or not),
+    // the others neither pick up, tap, press nor let go of anything.
+    std::optional<int> followedTouch_;
 };
 
 template <class S>

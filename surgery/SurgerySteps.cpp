@@ -76,7 +76,18 @@ bool SurgeryLayer::probeMeets(const Step& row) const {
 
 // --- touches --------------------------------------------------------------------
 
+bool SurgeryLayer::follows(const Touch& touch) const {
+    return followedTouch_ == touch.id;
+}
+
 bool SurgeryLayer::touchBegan(const Touch& touch) {
+    // Another finger already down is the one followed; this one is claimed
+    // (so nothing under the surgery hears it) and ignored to its end.
+    if (followedTouch_ && *followedTouch_ != touch.id &&
+        Director::instance().dispatcher().holdsTouch(this, *followedTouch_)) {
+        return true;
+    }
+    followedTouch_ = touch.id;
     // The layer is scaled and moved under the banner: test in its own space.
     const Vec2 p = convertToNodeSpace(touch.location);
     if (pressHudButton(p) || toolHeld) {
@@ -151,6 +162,9 @@ void SurgeryLayer::acceptTap(const Step& row) {
 }
 
 void SurgeryLayer::touchMoved(const Touch& touch) {
+    if (!follows(touch)) {
+        return;
+    }
     const Step* row = heldStep();
     if (row == nullptr) {
         return;
@@ -249,7 +263,11 @@ void SurgeryLayer::sweepMove(const Step& row) {
     }
 }
 
-void SurgeryLayer::touchEnded(const Touch&) {
+void SurgeryLayer::touchEnded(const Touch& touch) {
+    if (!follows(touch)) {
+        return;
+    }
+    followedTouch_.reset();
     if (toolHeld) {
         moveback();
     }

@@ -104,6 +104,14 @@ bool EventDispatcher::holdsTouch(const Node* node) const {
     });
 }
 
+bool EventDispatcher::holdsTouch(const Node* node, int touchId) const {
+    return std::ranges::any_of(claims_, [this, node, touchId](const Claim& c) {
+        return c.touchId == touchId && std::ranges::any_of(touch_, [&](const BoundTouch& b) {
+                   return b.serial == c.serial && b.node == node;
+               });
+    });
+}
+
 std::vector<unsigned> EventDispatcher::claimsOf(int touchId, bool release) {
     std::vector<unsigned> out;
     for (const Claim& c : claims_) {

@@ -59,6 +59,8 @@ public:
     // whether or not the node runs now (a scene paused under a pushed one
     // keeps its claims; their ends are lost).
     bool holdsTouch(const Node* node) const;
+    // The same for one finger.
+    bool holdsTouch(const Node* node, int touchId) const;
 
     // Fed by the platform, in device pixels (origin top-left).
     void touchBegan(int id, Vec2 pixel);
