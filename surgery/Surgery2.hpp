@@ -33,6 +33,7 @@ public:
 
     // --- the wound in close-up (stages 2 and 4) -------------------------------------
     Sprite* backgroundFront = nullptr;
+    Sprite* redness = nullptr;
     Sprite* cream = nullptr;
     Bar* markLine = nullptr;
     Bar* bodyCut = nullptr;

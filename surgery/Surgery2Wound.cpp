@@ -29,6 +29,8 @@ constexpr Vec2 kNeedleEye{-100, 0};
 
 void Surgery2::buildWoundCare() {
     backgroundFront = sprite("backgroundFront", "ZEL_110620_S22BGF.png", kBackgroundAt);
+    // The sore skin round the scrape: the cotton wipes it away with the cream.
+    redness = sprite("redness", "ZEL_110620_S22Redness.png", {552, 478});
     cream = sprite("cream", "ZEL_110620_S2OintCream.png", {450, 455});
     cream->setScale(0.1f);
     cream->setVisible(false);
@@ -58,7 +60,7 @@ void Surgery2::setWoundCareSteps() {
                                          .probe = {-175, 160},
                                          .squeezeAt = {630, 280},
                                          .next = cottonIcon}),
-                   kit::cottonRubStep(k, cream, markerIcon),
+                   kit::cottonRubStep(k, cream, markerIcon, redness),
                    kit::lineCutStep(k, {.icon = markerIcon,
                                         .tool = markerTool,
                                         .target = markLine,

@@ -81,12 +81,16 @@ Step rubAwayStep(Kit k, const RubAway& r) {
             .onHit = gone};
 }
 
-Step cottonRubStep(Kit k, engine::Node* target, engine::Node* next) {
+Step cottonRubStep(Kit k, engine::Node* target, engine::Node* next, engine::Node* soothed) {
+    step::Rub rub = kCottonRub;
+    if (soothed != nullptr) {
+        rub.alsoFade.push_back({soothed, kCottonRub.opacityStep});
+    }
     return rubAwayStep(k, {.icon = k.n.cottonIcon,
                            .shownIcon = k.n.cottonBall,
                            .tool = k.n.cottonTool,
                            .target = target,
-                           .rub = kCottonRub,
+                           .rub = rub,
                            .next = next});
 }
 

@@ -55,8 +55,10 @@ struct RubAway {
 inline const step::Rub kCottonRub{
     .opacityStep = -2, .progressStep = 0.8f, .growBy = 0.015f, .until = step::opacityAtMost(5)};
 Step rubAwayStep(Kit k, const RubAway& r);
-// The wound-care cotton rubbed over what the surgery put on (cream, iodine).
-Step cottonRubStep(Kit k, engine::Node* target, engine::Node* next);
+// The wound-care cotton rubbed over what the surgery put on (cream, iodine);
+// `soothed` (the soreness round a wound) fades with it, move for move.
+Step cottonRubStep(Kit k, engine::Node* target, engine::Node* next,
+                   engine::Node* soothed = nullptr);
 
 // A tool led along a path: it moves to the start (onArrive runs there),
 // follows the legs, waits, goes back to toolHome in 0.5 s and is parked; then
