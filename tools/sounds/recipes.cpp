@@ -123,6 +123,9 @@ std::string chainFor(const std::string& kind, int v) {
     } else if (kind == "flatline") {
         // A soft monitor blip, not the long tone of a heart that stopped.
         return "synth 0.16 sine 880 fade 0.01 0.16 0.13 gain -16";
+    } else if (kind == "inject") {
+        // The plunger goes in: a soft hiss, where the tube's squeeze squelches.
+        return "synth 0.6 pinknoise bandpass 2500 0.7q fade h 0.1 0.6 0.3 norm -13";
     } else if (kind == "squeeze") {
         return "synth 0.6 pinknoise lowpass 1800 tremolo 14 50 fade 0.05 0.6 0.2 gain -6";
     } else if (kind == "write") {

@@ -40,13 +40,11 @@ constexpr const char* kManifest = "sounds.list";
 
 // Guesses for catalog entries without a kind, by words in the name.
 const std::vector<std::pair<std::string, std::string>> kKindByWord = {
-    {"Music", "music"},       {"Voc", "voice"},       {"vac_snd", "voice"},
-    {"Zoom In", "zoom-in"},   {"ZoomIn", "zoom-in"},  {"ZoomOut", "zoom-out"},
-    {"entry", "whoosh-in"},   {"exit", "whoosh-out"}, {"Clock", "tick"},
-    {"Heart", "heartbeat"},   {"Flat", "flatline"},   {"Laser", "laser"},
-    {"Germ", "slurp"},        {"Plucker", "pop"},     {"Complete", "jingle"},
-    {"Stich", "stitch"},      {"Rub", "rub"},         {"Writ", "write"},
-    {"Injection", "squeeze"},
+    {"Music", "music"},    {"Voc", "voice"},        {"vac_snd", "voice"},    {"Zoom In", "zoom-in"},
+    {"ZoomIn", "zoom-in"}, {"ZoomOut", "zoom-out"}, {"entry", "whoosh-in"},  {"exit", "whoosh-out"},
+    {"Clock", "tick"},     {"Heart", "heartbeat"},  {"Flat", "flatline"},    {"Laser", "laser"},
+    {"Germ", "slurp"},     {"Plucker", "pop"},      {"Complete", "jingle"},  {"Stich", "stitch"},
+    {"Rub", "rub"},        {"Writ", "write"},       {"Injection", "inject"},
 };
 
 std::string guessKind(const std::string& name) {
