@@ -1,6 +1,7 @@
 // little-surgeon: reads the command line, builds the platform (a window, or
 // headless), installs the stand-in host and runs the game.
 #include "ads/StandInHost.hpp"
+#include "app/DataFolder.hpp"
 #include "app/GameApp.hpp"
 #include "app/Options.hpp"
 #include "app/SettingsStore.hpp"
@@ -24,7 +25,11 @@ constexpr const char* kVersion = LS_VERSION;
 
 void setUpAssets(const Options& o) {
     auto& assets = engine::Assets::instance();
-    assets.setupDefaults();
+    if (const auto data = installedDataFolder()) {
+        assets.setupDefaults(*data, placeholdersIn(*data));
+    } else {
+        assets.setupDefaults();
+    }
     if (!o.assets.empty()) {
         assets.setArtFolder(o.assets);
     }

@@ -20,13 +20,19 @@ LS_WEB_PACKAGES=(
   emscripten node-acorn libfast-float-dev googletest dpkg-dev lame optipng chromium npm
 )
 
+# The Debian package and its test (scripts/package, scripts/test): the
+# library dependencies come from dpkg-shlibdeps, the manual page from
+# help2man; the menu entry and the metainfo are checked with their own
+# validators.
+LS_PACKAGE_PACKAGES=(dpkg-dev help2man appstream desktop-file-utils)
+
 # Only scripts/fuzz needs these: Clang with libFuzzer and its sanitizers.
 LS_FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 ls_missing_packages() {
   local missing=()
   for p in "${LS_PACKAGES[@]}" ${LS_WITH_WEB:+"${LS_WEB_PACKAGES[@]}"} \
-    ${LS_WITH_FUZZ:+"${LS_FUZZ_PACKAGES[@]}"}; do
+    ${LS_WITH_PACKAGE:+"${LS_PACKAGE_PACKAGES[@]}"} ${LS_WITH_FUZZ:+"${LS_FUZZ_PACKAGES[@]}"}; do
     # A command of the same name (node from another source, say) also counts.
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
       { [ "$p" = npm ] && command -v npm >/dev/null; } || missing+=("$p")

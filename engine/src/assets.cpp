@@ -213,9 +213,13 @@ bool Assets::loadCatalog(const fs::path& file) {
 }
 
 void Assets::setupDefaults() {
-    setProjectFolder(LS_PROJECT_ASSET_DIR);
-    setPlaceholderFolder(fs::path(LS_GENERATED_DIR) / "placeholders");
-    loadCatalog(fs::path(LS_PROJECT_ASSET_DIR) / "catalog");
+    setupDefaults(LS_PROJECT_ASSET_DIR, fs::path(LS_GENERATED_DIR) / "placeholders");
+}
+
+void Assets::setupDefaults(const fs::path& project, const fs::path& placeholders) {
+    setProjectFolder(project);
+    setPlaceholderFolder(placeholders);
+    loadCatalog(project / "catalog");
 }
 
 void Assets::reset() {

@@ -1,5 +1,5 @@
-// The page's home-screen icons, made from the loading screen's art: the
-// centre square of its background with the title laid over it.
+// Icons made from the loading screen's art: the centre square of its
+// background with the title laid over it.
 #include "icons.hpp"
 
 #define STB_IMAGE_STATIC
@@ -62,7 +62,7 @@ void over(Picture& base, const Picture& top, int cx, int cy) {
 }  // namespace
 
 bool writeIcons(const std::filesystem::path& background, const std::filesystem::path& title,
-                const std::filesystem::path& outDir) {
+                const std::vector<IconFile>& icons) {
     Picture bg, words;
     if (!load(background, bg) || !load(title, words)) {
         return false;
@@ -77,12 +77,14 @@ bool writeIcons(const std::filesystem::path& background, const std::filesystem::
     const int tw = side * 9 / 10;
     over(square, resized(words, tw, std::max(1, words.h * tw / words.w)), side / 2, side / 2);
     bool ok = true;
-    for (int size : {192, 512}) {
+    for (const auto& [size, file] : icons) {
         const Picture icon = resized(square, size, size);
-        const auto file = outDir / ("icon-" + std::to_string(size) + ".png");
-        ok =
-            stbi_write_png(file.string().c_str(), size, size, 4, icon.rgba.data(), size * 4) != 0 &&
-            ok;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (stbi_write_png(file.string().c_str(), size, size, 4, icon.rgba.data(), size * 4) == 0) {
+            std::cerr << "cannot write the icon " << file << "\n";
+            ok = false;
+        }
     }
     return ok;
 }

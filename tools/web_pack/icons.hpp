@@ -1,9 +1,15 @@
-// The web page's home-screen icons, 192 and 512 pixels square.
+// Home-screen and menu icons, made from the loading screen's art: the centre
+// square of its background with the title laid over it.
 #pragma once
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
-// Writes icon-192.png and icon-512.png into outDir; false (with a message)
-// when a picture cannot be read or an icon written.
+// One icon: its side in pixels and the PNG file to write.
+using IconFile = std::pair<int, std::filesystem::path>;
+
+// Writes each icon; false (with a message) when a picture cannot be read or
+// an icon written.
 bool writeIcons(const std::filesystem::path& background, const std::filesystem::path& title,
-                const std::filesystem::path& outDir);
+                const std::vector<IconFile>& icons);

@@ -28,6 +28,10 @@ public:
     // The project's asset folder, the generated placeholders of this build
     // and the project's whole catalog: where every program of the game starts.
     void setupDefaults();
+    // The same from an installed copy: the project's assets in `project`
+    // (its catalog in project/catalog), the placeholders in `placeholders`.
+    void setupDefaults(const std::filesystem::path& project,
+                       const std::filesystem::path& placeholders);
     // Forgets the folders, the catalog and every cached answer.
     void reset();
 
