@@ -17,6 +17,11 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 share=$root/usr/share
 
+# The libraries' versions in Depends come from dpkg-shlibdeps, not from a hand-kept list.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libsdl2-2.0-0 libsdl2-mixer-2.0-0 libstdc++6; do
+  grep -q "\b$lib (>= " <<<"$depends" || fail "Depends has no computed $lib: $depends"
+done
 desktop-file-validate "$share"/applications/*.desktop || fail "desktop-file-validate"
 grep -qx 'Categories=Game;KidsGame;' "$share"/applications/*.desktop || fail "menu categories"
 appstreamcli validate --no-net "$share"/metainfo/*.metainfo.xml || fail "appstreamcli validate"
