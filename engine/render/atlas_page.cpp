@@ -5,7 +5,8 @@
 
 namespace engine {
 
-AtlasPage::AtlasPage(int side) : side_(side), free_{{0, 0, side, side}} {}
+AtlasPage::AtlasPage(int width, int height)
+    : width_(width), height_(height), free_{{0, 0, width, height}} {}
 
 bool AtlasPage::take(int w, int h, PageRect& out) {
     auto best = free_.end();
@@ -50,7 +51,7 @@ void AtlasPage::giveBack(PageRect r) {
     used_ -= static_cast<long long>(r.w) * r.h;
     if (used_ <= 0) {
         used_ = 0;
-        free_ = {{0, 0, side_, side_}};
+        free_ = {{0, 0, width_, height_}};
         return;
     }
     free_.push_back(r);

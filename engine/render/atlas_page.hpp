@@ -1,4 +1,4 @@
-// Room on one square atlas page: rectangles are cut from free rectangles
+// Room on one atlas page: rectangles are cut from free rectangles
 // (the best fitting one, split along its shorter leftover side), and room
 // given back joins its neighbours again, so the pictures of the next scene
 // fill what the last one left.
@@ -15,11 +15,13 @@ struct PageRect {
 
 class AtlasPage {
 public:
-    explicit AtlasPage(int side);
+    explicit AtlasPage(int side) : AtlasPage(side, side) {}
+    AtlasPage(int width, int height);
     // False when no free rectangle holds w x h.
     bool take(int w, int h, PageRect& out);
     void giveBack(PageRect r);
-    int side() const { return side_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
     bool empty() const { return used_ == 0; }
     // Pixels taken now.
     long long usedArea() const { return used_; }
@@ -27,7 +29,7 @@ public:
 
 private:
     void merge();
-    int side_;
+    int width_, height_;
     long long used_ = 0;
     std::vector<PageRect> free_;
 };

@@ -30,6 +30,13 @@ void ScenePictures::update(TextureStore& store) {
             ++it;
         }
     }
+    // Over the first half of a fade both scenes' pictures are held; the
+    // incoming scene's beyond the budget wait for the outgoing one's to go.
+    // The budget is set before the incoming scene's pictures are asked for,
+    // in the frame its fade starts.
+    const bool fading =
+        director.outgoingScene() != nullptr && director.outgoingScene() == director.drawnScene();
+    store.setBudget(fading ? budget_ : 0);
     for (const Scene* s : alive) {
         if (keys_.find(s) == keys_.end()) {
             const TextureStore::SceneKey key = nextKey_++;
@@ -37,11 +44,6 @@ void ScenePictures::update(TextureStore& store) {
             collect(*s, key, store);
         }
     }
-    // Over the first half of a fade both scenes' pictures are held; the
-    // incoming scene's beyond the budget wait for the outgoing one's to go.
-    const bool fading =
-        director.outgoingScene() != nullptr && director.outgoingScene() == director.drawnScene();
-    store.setBudget(fading ? budget_ : 0);
     const Scene* drawn = director.drawnScene();
     const auto it = drawn ? keys_.find(drawn) : keys_.end();
     store.drawingFor(it == keys_.end() ? 0 : it->second);

@@ -7,6 +7,7 @@
 
 #include <GLES2/gl2.h>
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -17,6 +18,12 @@ constexpr int kPad = PreparedImage::kPad;
 // quarter of a page get a texture of their own.
 constexpr int kPageSide = 1024;
 constexpr std::size_t kOwnTextureShare = 4;
+// A new page is as tall as the pictures its scene still waits for need, with
+// room to spare for what packing loses, in steps of this many rows: a driver
+// that keeps textures in main memory (Mesa's software one) takes all of a
+// page's memory when it is made, filled or not.
+constexpr int kPageRowStep = 64;
+constexpr double kPackingSlack = 1.15;
 
 GLuint newTexture(int width, int height, const std::uint8_t* rgba) {
     GLuint name = 0;
@@ -59,7 +66,8 @@ TextureStore::~TextureStore() {
 // loaded again onto the pages of a scene that lives, and the page goes.
 void TextureStore::vacateSparsePages() {
     for (auto& [index, page] : pages_) {
-        const bool sparse = page.room.usedArea() * 2 < static_cast<long long>(side_) * side_;
+        const bool sparse = page.room.usedArea() * 2 <
+                            static_cast<long long>(page.room.width()) * page.room.height();
         if (page.vacating || scenes_.count(page.scene) != 0 || !sparse) {
             continue;
         }
@@ -97,8 +105,7 @@ void TextureStore::findRoom(Entry& entry) {
     const PreparedImage& p = entry.pixels;
     const int w = p.paddedWidth(), h = p.paddedHeight();
     float sideU = static_cast<float>(side_), sideV = sideU;
-    if (w > side_ || h > side_ ||
-        std::size_t(w) * h * kOwnTextureShare >= std::size_t(side_) * side_) {
+    if (ownsTexture(w, h)) {
         entry.page = -1;
         entry.room = {0, 0, w, h};
         entry.place.gl = newTexture(w, h, nullptr);
@@ -127,14 +134,17 @@ void TextureStore::findRoom(Entry& entry) {
         }
         if (page == nullptr) {
             entry.page = nextPage_++;
-            page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_), 0, scene}).first->second;
-            page->gl = newTexture(side_, side_, nullptr);
+            const int rows = pageRows(scene, entry, h);
+            page = &pages_.emplace(entry.page, Page{0, AtlasPage(side_, rows), 0, scene})
+                        .first->second;
+            page->gl = newTexture(side_, rows, nullptr);
             madeStorage_ = true;
-            glBytes_ += std::size_t(side_) * side_ * 4;
+            glBytes_ += std::size_t(side_) * rows * 4;
             page->room.take(w, h, entry.room);
         }
         ++page->images;
         entry.place.gl = page->gl;
+        sideV = static_cast<float>(page->room.height());
     }
     const PageRect& r = entry.room;
     entry.place.u0 = static_cast<float>(r.x + kPad) / sideU;
@@ -146,6 +156,37 @@ void TextureStore::findRoom(Entry& entry) {
     entry.place.kv0 = static_cast<float>(p.kept.y0) / fh;
     entry.place.ku1 = static_cast<float>(p.kept.x1) / fw;
     entry.place.kv1 = static_cast<float>(p.kept.y1) / fh;
+}
+
+bool TextureStore::ownsTexture(int w, int h) const {
+    return w > side_ || h > side_ ||
+           std::size_t(w) * h * kOwnTextureShare >= std::size_t(side_) * side_;
+}
+
+// Rows for a new page of the scene: room for the picture that needs it and
+// for the scene's other pictures on their way to a page (asked of the
+// loader, or moving off a page that goes), packing's loss added. Those still
+// waiting for room in a fade's budget are left out: a page takes its memory
+// when it is made, and they may come only once the outgoing scene's go.
+int TextureStore::pageRows(SceneKey scene, const Entry& entry, int height) {
+    double area = double(entry.pixels.paddedWidth()) * entry.pixels.paddedHeight();
+    for (auto& [id, other] : entries_) {
+        const bool coming = (other.state == State::Loading && other.requested) || other.moving;
+        if (&other == &entry || !coming || other.file.empty() || other.scenes.empty() ||
+            other.scenes.front() != scene) {
+            continue;
+        }
+        if (other.estimate == 0) {
+            other.estimate = estimate(job(other.file, true));
+        }
+        const double pixels = double(other.estimate) / 4;
+        if (pixels * kOwnTextureShare < double(side_) * side_) {
+            area += pixels;
+        }
+    }
+    const int needed = static_cast<int>(std::ceil(area * kPackingSlack / side_));
+    const int rows = (std::max(needed, height) + kPageRowStep - 1) / kPageRowStep * kPageRowStep;
+    return std::min(rows, side_);
 }
 
 // The next rows of the picture up to its texture; the last frees the pixels.
@@ -196,9 +237,11 @@ void TextureStore::dropRoom(Entry& entry) {
     } else if (auto page = pages_.find(entry.page); page != pages_.end()) {
         page->second.room.giveBack(entry.room);
         if (--page->second.images == 0) {
+            const std::size_t bytes =
+                std::size_t(page->second.room.width()) * page->second.room.height() * 4;
             glDeleteTextures(1, &page->second.gl);
             pages_.erase(page);
-            glBytes_ -= std::min(glBytes_, std::size_t(side_) * side_ * 4);
+            glBytes_ -= std::min(glBytes_, bytes);
         }
     }
     entry.place = {};

@@ -240,10 +240,13 @@ void TextureStore::pump(std::size_t bytes) {
     // milliseconds to set up: at most one picture that needs some is taken
     // in per call, and the others wait in the loader for the next. A picture
     // moving off a page that goes is sent up whole, and counts against
-    // `bytes` too.
+    // `bytes` too. Pictures are taken in only while what waits to go up is
+    // less than this call sends: the rest stay in the loader, whose workers
+    // stop while it holds a few megabytes, so decoded pixels never pile up in
+    // memory beside their textures when a scene's pictures all come at once.
     madeStorage_ = false;
     std::size_t spent = 0;
-    while (!madeStorage_ && (spent == 0 || spent < bytes)) {
+    while (!madeStorage_ && (spent == 0 || spent < bytes) && bytesToUpload() < bytes) {
         std::optional<ImageLoader::Result> r = loader_.next();
         if (!r) {
             break;
@@ -341,6 +344,18 @@ void TextureStore::forget() {
     for (TextureId id : stale) {
         erase(id);
     }
+}
+
+std::size_t TextureStore::bytesToUpload() const {
+    std::size_t bytes = 0;
+    for (TextureId id : uploading_) {
+        const auto it = entries_.find(id);
+        if (it != entries_.end() && it->second.state == State::Uploading) {
+            const PreparedImage& p = it->second.pixels;
+            bytes += std::size_t(p.paddedWidth()) * (p.paddedHeight() - it->second.rowsUp) * 4;
+        }
+    }
+    return bytes;
 }
 
 std::size_t TextureStore::usedBytes() const {

@@ -100,6 +100,8 @@ public:
     bool waitingForMissed() const;
     // Pixels wait to go up to the GPU.
     bool uploading() const { return !uploading_.empty(); }
+    // Bytes of pixels taken in from the loader that have not gone up yet.
+    std::size_t bytesToUpload() const;
 
     // --- textures made from pixels ----------------------------------------------
     TextureId create(int width, int height, std::span<const std::uint8_t> rgba);
@@ -162,6 +164,8 @@ private:
     void request(Entry& entry);
     void accept(Entry& entry, ImageLoader::Result result);
     void findRoom(Entry& entry);
+    bool ownsTexture(int w, int h) const;
+    int pageRows(SceneKey scene, const Entry& entry, int height);
     void upload(Entry& entry, int rows);
     void readyNow(TextureId id, Entry& entry);
     void dropRoom(Entry& entry);

@@ -340,6 +340,64 @@ TEST_F(RenderTest, OnePictureThatNeedsNewStorageIsTakenInAPump) {
     }
 }
 
+// Pictures decoded together are taken in from the loader only as fast as
+// they go up, so that a scene's pixels do not all wait in memory at once
+// beside their textures.
+TEST_F(RenderTest, DecodedPicturesWaitInTheLoaderForTheirTurnToGoUp) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_intake";
+    std::filesystem::create_directories(dir);
+    const char* files[] = {"first.png", "a.png", "b.png", "c.png", "d.png"};
+    for (const char* file : files) {
+        writeHalves(dir / file, 100, 100, {255, 0, 0}, {0, 0, 255});
+    }
+    engine::Assets::instance().setArtFolder(dir);
+    engine::TextureStore& store = renderer_->textures();
+    store.prefetch(files[0], 1);
+    pumpAll();
+    ASSERT_EQ(store.pageCount(), 1u) << "the rest fit on the page the first made";
+    for (const char* file : files) {
+        store.prefetch(file, 1);
+    }
+    constexpr int kPadded = 100 + 2 * engine::PreparedImage::kPad;
+    constexpr std::size_t kOnePicture = std::size_t(kPadded) * kPadded * 4;
+    constexpr std::size_t kSlice = 16 << 10;  // a fraction of one picture
+    // Without loader threads the first pump decodes all four.
+    for (int i = 0; i < 100; ++i) {
+        store.pump(kSlice);
+        EXPECT_LT(store.bytesToUpload(), kSlice + kOnePicture) << "pump " << i;
+    }
+    for (const char* file : files) {
+        EXPECT_TRUE(store.isReady(file)) << file;
+    }
+    EXPECT_EQ(store.pageCount(), 1u);
+}
+
+// A driver that keeps textures in main memory takes all of a page's memory
+// when it is made: a scene's page is only as tall as the pictures it waits
+// for need, and draws from its rows as a square page would.
+TEST_F(RenderTest, AScenesPageIsAsTallAsItsPicturesNeed) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "render_page_rows";
+    std::filesystem::create_directories(dir);
+    const char* files[] = {"a.png", "b.png", "c.png"};
+    for (const char* file : files) {
+        writeHalves(dir / file, 100, 100, {255, 0, 0}, {0, 0, 255});
+    }
+    engine::Assets::instance().setArtFolder(dir);
+    engine::TextureStore& store = renderer_->textures();
+    for (const char* file : files) {
+        store.prefetch(file, 1);
+    }
+    pumpAll();
+    ASSERT_EQ(store.pageCount(), 1u);
+    // Three padded 102 x 102 pictures side by side: 102 rows, in steps of 64.
+    EXPECT_EQ(store.textureBytes(), std::size_t(1024) * 128 * 4);
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("c.png"), 0, 0, 768, 1024);
+    const auto image = finish();
+    expectPixel(at(image, 8, 4), {255, 0, 0}, "left half, top");
+    expectPixel(at(image, 24, kSide - 4), {0, 0, 255}, "right half, bottom");
+}
+
 // A page left with a few pictures once its scenes are gone is not kept for
 // them: they load again onto a living scene's page, draw from there as
 // before, and the page goes.
@@ -489,6 +547,45 @@ TEST_F(RenderTest, ScenePicturesComeWithTheirSceneAndGoWithIt) {
     EXPECT_EQ(pictures.scenes(), 1u);
     EXPECT_FALSE(store.isReady("ZEL_110620_S1ZInjectionAn4.png"));
     EXPECT_TRUE(store.isReady("UI_Home.png")) << "the new scene shows it too";
+    director.reset();
+    assets.reset();
+}
+
+// Over the first half of a fade the incoming scene's pictures beyond the
+// budget wait, from the frame the fade starts, and load once the outgoing
+// scene's have gone at its midpoint.
+TEST_F(RenderTest, AFadesBudgetHoldsTheIncomingPicturesFromItsFirstFrame) {
+    auto& assets = engine::Assets::instance();
+    assets.reset();
+    assets.setupDefaults();
+    auto& director = engine::Director::instance();
+    director.reset();
+    engine::TextureStore& store = renderer_->textures();
+    engine::ScenePictures pictures(1);  // nothing beyond what is held
+
+    auto first = engine::Scene::create();
+    first->addChild(engine::Sprite::create("UI_Home.png"));
+    director.runWithScene(std::move(first));
+    pictures.update(store);
+    pumpAll();
+    ASSERT_TRUE(store.isReady("UI_Home.png"));
+
+    auto second = engine::Scene::create();
+    second->addChild(engine::Sprite::create("ZEL_110620_S1ZInjectionAn1.png"));
+    director.replaceScene(std::move(second), engine::Fade{0.5});
+    director.tick(1.0 / 60);
+    pictures.update(store);
+    pumpAll();
+    EXPECT_EQ(pictures.scenes(), 2u);
+    EXPECT_FALSE(store.isReady("ZEL_110620_S1ZInjectionAn1.png")) << "beyond the budget";
+    for (int tick = 0; tick < 16; ++tick) {
+        director.tick(1.0 / 60);
+    }
+    pictures.update(store);
+    pumpAll();
+    EXPECT_EQ(pictures.scenes(), 1u);
+    EXPECT_FALSE(store.isReady("UI_Home.png"));
+    EXPECT_TRUE(store.isReady("ZEL_110620_S1ZInjectionAn1.png")) << "in once the outgoing went";
     director.reset();
     assets.reset();
 }

@@ -33,8 +33,11 @@ constexpr double kMaxCatchUp = 0.25;
 constexpr std::size_t kUploadSliceBytes = std::size_t(256) << 10;
 constexpr std::size_t kFrameUploadBytes = std::size_t(2) << 20;
 constexpr double kFrameUploadSeconds = 0.003;
-// In each turn of a wait, when no frame is being drawn.
-constexpr std::size_t kWaitUploadBytes = std::size_t(16) << 20;
+// In each turn of a wait, when no frame is being drawn: the turns come a
+// millisecond apart, faster than pictures decode, and pixels beyond what a
+// turn sends up stay in the loader rather than in memory beside their
+// textures.
+constexpr std::size_t kWaitUploadBytes = std::size_t(4) << 20;
 // A wait longer than this draws the frame with its pictures loaded on the spot.
 constexpr double kLongestWait = 2.0;
 
