@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
             config.maxSeconds = std::atof(argv[i]);
         }
     }
+    // Only the window drawing quads has the GL driver compile its code, as
+    // the game does while its window opens.
+    config.prepareDrawing = quads;
     engine::DesktopPlatform desktop(config);
     EmptyApp app(quads);
     return desktop.run(app);

@@ -83,6 +83,7 @@ echo "memory: whole-game peak $peak MB - empty window $empty_peak MB =" \
   "$(minus "$peak" "$empty_peak") MB of the game's own"
 echo "        of which the GL driver's drawing code: an empty window drawing two quads peaks at" \
   "$quads_peak MB, $(minus "$quads_peak" "$empty_peak") MB above the empty one"
+echo "        the game's own against that window: $(minus "$peak" "$quads_peak") MB"
 
 # Each frame whose own-thread time passed the cap (16.7 ms; LS_SLOW_FRAME_MS
 # sets another), with what ran in it.
@@ -90,14 +91,14 @@ slow=$(grep '^{"slow_frames"' <<<"$lines" || true)
 echo
 echo "frames over $(field slow_frame_ms "$slow") ms of the game's thread (the run's first among them):" \
   "$(field slow_frames "$slow")"
-printf '  %-7s %-3s %-14s %7s %5s %7s %7s %7s %7s %5s %6s %s\n' frame "#" scene thread ticks \
-  "tick" "picture" "draw" "up KB" "spot" "sounds" "(scene changed; on the spot; sounds)"
+printf '  %-7s %-3s %-14s %7s %5s %7s %7s %7s %7s %5s %6s %6s %s\n' frame "#" scene thread ticks \
+  "tick" "picture" "draw" "up KB" "spot" "sounds" "faults" "(scene changed; on the spot; sounds)"
 while IFS= read -r line; do
   [ -n "$line" ] || continue
-  printf '  %-7s %-3s %-14s %7s %5s %7s %7s %7s %7s %5s %6s %s\n' "$(field slow_frame "$line")" \
+  printf '  %-7s %-3s %-14s %7s %5s %7s %7s %7s %7s %5s %6s %6s %s\n' "$(field slow_frame "$line")" \
     "$(field index "$line")" "$(field scene "$line")" "$(field thread_ms "$line")" \
     "$(field ticks "$line")" "$(field tick_ms "$line")" "$(field picture_ms "$line")" \
     "$(field draw_ms "$line")" "$(field uploaded_kb "$line")" "$(field on_the_spot "$line")" \
-    "$(field sounds_asked "$line")/$(field sounds_loaded "$line")" \
+    "$(field sounds_asked "$line")/$(field sounds_loaded "$line")" "$(field major_faults "$line")" \
     "$(field scene_changed "$line"); $(field on_the_spot_names "$line"); $(field sounds "$line")"
 done < <(grep '^{"slow_frame"' <<<"$lines" || true)

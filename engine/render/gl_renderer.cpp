@@ -147,6 +147,28 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(g.program);
 }
 
+void GlRenderer::prepareDrawing() {
+    // Pages are 1024 square; a picture of its own, a glyph atlas or a
+    // particle image has any size.
+    constexpr int kShapes[][2] = {{1, 1}, {3, 3}, {1, 3}, {3, 1}};
+    const std::vector<std::uint8_t> pixels(3 * 3 * 4, 255);
+    beginFrame(1, 1, Size(1, 1));
+    for (const auto& shape : kShapes) {
+        const TextureId texture = createTexture(
+            shape[0], shape[1], std::span(pixels).first(std::size_t(shape[0]) * shape[1] * 4));
+        const Vertex corners[4] = {{0, 0, 0, 1, 255, 255, 255, 255},
+                                   {1, 0, 1, 1, 255, 255, 255, 255},
+                                   {1, 1, 1, 0, 255, 255, 255, 255},
+                                   {0, 1, 0, 0, 255, 255, 255, 255}};
+        drawQuad(texture, corners, BlendFunc{});
+        releaseTexture(texture);
+    }
+    endFrame();
+    glFinish();
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl_->textures->takeWork();
+}
+
 void GlRenderer::beginFrame(int drawableWidth, int drawableHeight, Size space, Color4F clear) {
     gl_->width = drawableWidth;
     gl_->height = drawableHeight;

@@ -43,6 +43,12 @@ public:
     // Where pictures load, stay and go.
     TextureStore& textures();
 
+    // Draws a pixel from textures of each shape the game's come in (sides a
+    // power of two or not, each way) and waits for it: a driver that
+    // compiles its drawing code for each (Mesa's software one) then does so
+    // here, while the window opens, rather than in a frame of the game.
+    void prepareDrawing();
+
     // Reads the drawable back (call after endFrame, before the buffers swap)
     // and writes it as PNG; false when the file cannot be written.
     bool writeScreenshot(const std::filesystem::path& file) const;

@@ -121,6 +121,18 @@ TEST_F(RenderTest, DesignSpaceIsStretchedOverTheDrawableWithYUp) {
     expectPixel(at(image, kSide - 4, kSide - 4), {0, 0, 0}, "lower right");
 }
 
+// The draws that have the driver compile its code as the window opens keep
+// no texture and leave nothing on the frames after them.
+TEST_F(RenderTest, PreparingTheDriverLeavesNoTextureAndNothingOnTheNextFrame) {
+    renderer_->prepareDrawing();
+    EXPECT_EQ(renderer_->textures().textureBytes(), 0u);
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(0, 0, 0, 384, 512, {255, 0, 0, 255});
+    const auto image = finish();
+    expectPixel(at(image, 4, kSide - 4), {255, 0, 0}, "lower left");
+    expectPixel(at(image, kSide - 4, 4), {0, 0, 0}, "upper right");
+}
+
 TEST_F(RenderTest, TextureRowsRunTopToBottomAndVertexColourTints) {
     // Top row red, bottom row blue.
     const std::vector<std::uint8_t> pixels = {255, 0, 0,   255, 255, 0, 0,   255,

@@ -35,6 +35,10 @@ struct DesktopConfig {
     // Stop once game time reaches this (0: no limit).
     double maxSeconds = 0;
     bool fastForward = false;
+    // Draw a pixel of each kind of texture as the window opens, so that a GL
+    // driver that compiles its drawing code (Mesa's software one) does so
+    // before the first frame. Off only for a yardstick that draws nothing.
+    bool prepareDrawing = true;
 };
 
 // Figures of the frames drawn, for measurements: the whole run, its last
@@ -88,6 +92,10 @@ struct FrameStats {
         int soundsAsked = 0;   // sent to be read on the sound loader's thread
         int soundsLoaded = 0;  // taken in from it
         std::vector<std::string> sounds;
+        // Pages of memory the game's thread had to read back from disk: the
+        // system took them from a process it found idle (the GL driver's
+        // code, say) while the machine ran short of memory.
+        long majorFaults = 0;
     };
     std::vector<SlowFrame> slowFrames;  // the first kSlowFramesKept
     std::uint64_t slowFrameCount = 0;

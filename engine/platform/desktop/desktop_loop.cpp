@@ -82,6 +82,7 @@ void DesktopPlatform::loop(Application& app) {
         // is not the game's work).
         const Clock::time_point work = Clock::now();
         const double workCpu = threadCpuSeconds();
+        const long workFaults = threadMajorFaults();
         const Scene* before = Director::instance().runningScene();
         sdl_->work = {};
         forgetWork();  // what ran between frames (a wait's uploads) is no frame's
@@ -112,6 +113,7 @@ void DesktopPlatform::loop(Application& app) {
         sdl_->work.tickSeconds = threadCpuSeconds() - workCpu - hookCpu;
         sdl_->work.sceneChanged = Director::instance().runningScene() != before;
         const bool shown = frame(app);
+        sdl_->work.majorFaults = threadMajorFaults() - workFaults;
         sdl_->renderer->textures().setWaitWhenDrawn(false);
         recordFrame(secondsSince(work) - hookWall, threadCpuSeconds() - workCpu - hookCpu);
         if (!shown) {

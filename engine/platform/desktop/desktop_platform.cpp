@@ -145,6 +145,9 @@ bool DesktopPlatform::openWindow(const GLContextAttrs& attrs) {
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     sdl_->renderer = std::make_unique<GlRenderer>(static_cast<int>(std::min(2u, cores - 1)));
     sdl_->renderer->textures().setWaitWhenDrawn(false);
+    if (config_.prepareDrawing) {
+        sdl_->renderer->prepareDrawing();
+    }
     return true;
 }
 

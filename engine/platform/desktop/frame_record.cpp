@@ -100,6 +100,12 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+long threadMajorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_majflt;
+}
+
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -227,14 +233,15 @@ void FrameRecord::print(std::FILE* out, std::size_t atlasPages) const {
                      "\"tick_ms\": %.3f, \"picture_ms\": %.3f, \"draw_ms\": %.3f, "
                      "\"scene_changed\": %s, \"on_the_spot\": %d, \"on_the_spot_names\": \"%s\", "
                      "\"uploaded_kb\": %zu, \"textures_made\": %d, \"textures_made_kb\": %zu, "
-                     "\"sounds_asked\": %d, \"sounds_loaded\": %d, \"sounds\": \"%s\"}\n",
+                     "\"sounds_asked\": %d, \"sounds_loaded\": %d, \"sounds\": \"%s\", "
+                     "\"major_faults\": %ld}\n",
                      static_cast<unsigned long long>(f.frame), s.scenes[f.scene].name.c_str(),
                      f.scene, 1000 * f.cpuSeconds, 1000 * f.wallSeconds, f.ticks,
                      1000 * f.tickSeconds, 1000 * f.pictureSeconds, 1000 * f.drawSeconds,
                      f.sceneChanged ? "true" : "false", f.picturesOnTheSpot,
                      joined(f.onTheSpot).c_str(), f.uploadedBytes / 1024, f.texturesMade,
                      f.texturesMadeBytes / 1024, f.soundsAsked, f.soundsLoaded,
-                     joined(f.sounds).c_str());
+                     joined(f.sounds).c_str(), f.majorFaults);
     }
     std::fprintf(out, "{\"slow_frames\": %llu, \"slow_frame_ms\": %.3f}\n",
                  static_cast<unsigned long long>(s.slowFrameCount), 1000 * s.slowFrameSeconds);

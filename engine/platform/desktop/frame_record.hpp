@@ -18,6 +18,8 @@ class Scene;
 double residentMegabytes();
 // CPU time this thread has run so far.
 double threadCpuSeconds();
+// Pages this thread has waited to be read from disk so far.
+long threadMajorFaults();
 
 class FrameRecord {
 public:
