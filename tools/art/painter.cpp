@@ -43,15 +43,20 @@ Rgba Palette::colour(const std::string& name) const {
     if (!name.empty() && name[0] == '#' && (name.size() == 7 || name.size() == 9)) {
         return hex(name);
     }
-    // Patient variants: light, tan and brown skin; brown, blond and black hair.
+    // Patient colour sets. 1 to 3 are the variants (CHAR_NO) of the patients
+    // most levels share: light, tan and brown skin; brown, blond and black
+    // hair. 4 to 6 are level 5's own three patients (4 is also level 6's
+    // first, whose nose close-up is drawn with set 1's skin and eyes, so 4
+    // keeps them and differs in hair and clothes); 7 is level 2's patient.
     static const std::map<std::string, std::vector<const char*>> kVariant = {
-        {"skin", {"#ffd9bd", "#e8b48a", "#b07650"}},
-        {"skinShade", {"#f0b894", "#c98f63", "#8a5636"}},
-        {"cheek", {"#ff9aa2", "#f28a8a", "#e0787a"}},
-        {"hair", {"#6b3f1f", "#f2b632", "#2d1e14"}},
-        {"brow", {"#4a2a12", "#b07d12", "#1a110b"}},
-        {"iris", {"#3d8bfd", "#3fae5a", "#8a5a2b"}},
-        {"shirt", {"#7fd0ff", "#ff9ecf", "#9be27a"}},
+        {"skin", {"#ffd9bd", "#e8b48a", "#b07650", "#ffd9bd", "#8d5a3b", "#f6d2b8", "#e8b48a"}},
+        {"skinShade",
+         {"#f0b894", "#c98f63", "#8a5636", "#f0b894", "#6e432a", "#dcae8d", "#c98f63"}},
+        {"cheek", {"#ff9aa2", "#f28a8a", "#e0787a", "#ff9aa2", "#d77a7a", "#ff9aa2", "#f28a8a"}},
+        {"hair", {"#6b3f1f", "#f2b632", "#2d1e14", "#c8552b", "#1b1b1b", "#a0703c", "#2d1e14"}},
+        {"brow", {"#4a2a12", "#b07d12", "#1a110b", "#8a3a1a", "#111111", "#6e4a24", "#1a110b"}},
+        {"iris", {"#3d8bfd", "#3fae5a", "#8a5a2b", "#3d8bfd", "#5b3a1e", "#4caf50", "#8a5a2b"}},
+        {"shirt", {"#7fd0ff", "#ff9ecf", "#9be27a", "#ffb74d", "#ba68c8", "#4dd0e1", "#ffb74d"}},
     };
     // The house palette (assets/catalog/README.md says what each is for).
     static const std::map<std::string, const char*> kFixed = {
@@ -63,7 +68,7 @@ Rgba Palette::colour(const std::string& name) const {
         {"beam", "#ff1744"},
     };
     if (const auto it = kVariant.find(name); it != kVariant.end()) {
-        const int v = std::clamp(variant_, 1, 3);
+        const int v = std::clamp(variant_, 1, static_cast<int>(it->second.size()));
         return hex(it->second[static_cast<std::size_t>(v - 1)]);
     }
     if (const auto it = kFixed.find(name); it != kFixed.end()) {

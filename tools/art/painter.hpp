@@ -13,8 +13,9 @@ struct Rgba {
     double r = 0, g = 0, b = 0, a = 1;
 };
 
-// Colour names the catalog may use; the patient's colours follow the variant
-// (CHAR_NO 1 to 3), everything else is fixed so every kind looks alike.
+// Colour names the catalog may use; the patient's colours follow the colour
+// set (the variant, CHAR_NO 1 to 3, unless the entry names sets of its own),
+// everything else is fixed so every kind looks alike.
 class Palette {
 public:
     explicit Palette(int variant) : variant_(variant) {}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace art {
 namespace {
@@ -158,13 +159,34 @@ double point(const nlohmann::json& look, const char* key, int index, double fall
                                                                  : fallback;
 }
 
+// The patient colour set of the entry's value: a level with patients of its
+// own lists their sets ("patients": [4, 5, 6]), so its first patient is not
+// drawn in the colours of every other level's first patient. -1 when the
+// list has no whole number for the value.
+int colourSet(const Entry& e) {
+    const auto it = e.look.find("patients");
+    if (it == e.look.end()) {
+        return e.value;
+    }
+    if (!it->is_array() || e.value < 1 || e.value > static_cast<int>(it->size()) ||
+        !(*it)[static_cast<std::size_t>(e.value - 1)].is_number_integer()) {
+        return -1;
+    }
+    return (*it)[static_cast<std::size_t>(e.value - 1)].get<int>();
+}
+
 }  // namespace
 
 cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& problem) {
     const int w = static_cast<int>(e.size.width), h = static_cast<int>(e.size.height);
+    const int colours = colourSet(e);
+    if (colours < 0) {
+        problem = "\"patients\" names no colour set for " + std::to_string(e.value);
+        return nullptr;
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
-    const Palette palette(e.value);
+    const Palette palette(colours);
     Painter p(cr, w, h, palette);
     const auto& look = e.look;
     const std::string style = look.value("style", std::string("scene"));
