@@ -183,3 +183,19 @@ ls_web_node() {
   echo "== web: playwright-core $LS_PLAYWRIGHT_VERSION from npm"
   npm install --prefix "$dir" --no-audit --no-fund --silent "playwright-core@$LS_PLAYWRIGHT_VERSION"
 }
+
+LS_LIGHTHOUSE_VERSION=13.8.0
+
+# Lighthouse from npm, for bench/lighthouse.sh only (not the suite), in
+# build/bench-node.
+ls_web_lighthouse() {
+  local dir
+  dir=$(ls_web_root)/build/bench-node
+  if [ -f "$dir/node_modules/lighthouse/package.json" ] &&
+    grep -q "\"version\": \"$LS_LIGHTHOUSE_VERSION\"" "$dir/node_modules/lighthouse/package.json"; then
+    return 0
+  fi
+  mkdir -p "$dir"
+  echo "== web: lighthouse $LS_LIGHTHOUSE_VERSION from npm"
+  npm install --prefix "$dir" --no-audit --no-fund --silent "lighthouse@$LS_LIGHTHOUSE_VERSION"
+}

@@ -9,6 +9,7 @@
 #include "automation/Dump.hpp"
 #include "automation/Session.hpp"
 #include "screens/LevelRoutes.hpp"
+#include "screens/LevelScreen.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/director.hpp>
@@ -33,7 +34,9 @@ struct WebGame {
     std::unique_ptr<engine::WebPlatform> platform;
     std::unique_ptr<automation::Session> session;
     bool launched = false;
-    int sessionStatus = -1;  // -1 while the session runs (or when there is none)
+    int levelAsked = 0;       // the level whose pack was asked for last
+    int levelPrefetched = 0;  // the level after it, asked for in the background
+    int sessionStatus = -1;   // -1 while the session runs (or when there is none)
     std::string lastDump;
 };
 
@@ -65,13 +68,24 @@ void connectHost(WebGame& g) {
     });
 }
 
+std::string packOfLevel(int level) {
+    return "surgery" + std::to_string(level);
+}
+
 // A level's pack is fetched as soon as the level is chosen, while the
-// loading screen or the level screen's pause still shows.
-void fetchChosenLevel(WebGame& g) {
-    static int asked = 0;
-    if (LEVELNO != asked && levelExists(LEVELNO)) {
-        asked = LEVELNO;
-        g.platform->wantPack("surgery" + std::to_string(LEVELNO));
+// loading screen or the level screen's pause still shows. Once it is in, the
+// next level's pack comes in the background while the child plays, so Next
+// finds it (and it plays offline later).
+void fetchLevels(WebGame& g) {
+    if (LEVELNO != g.levelAsked && levelExists(LEVELNO)) {
+        g.levelAsked = LEVELNO;
+        g.platform->wantPack(packOfLevel(LEVELNO));
+    }
+    const int next = g.levelAsked + 1;
+    if (g.levelAsked != 0 && g.levelPrefetched != next && levelExists(next) &&
+        g.platform->hasPack(packOfLevel(g.levelAsked))) {
+        g.levelPrefetched = next;
+        g.platform->wantPack(packOfLevel(next));
     }
 }
 
@@ -80,7 +94,7 @@ void beforeTick(WebGame& g) {
         g.session->afterLaunch();
     }
     g.launched = true;
-    fetchChosenLevel(g);
+    fetchLevels(g);
     if (!g.session) {
         return;
     }
@@ -143,9 +157,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         g.session = std::move(std::get<std::unique_ptr<automation::Session>>(created));
-        // Bots and monkeys play as fast as the page can tick.
-        platform.setFastForward(o.autoplay.has_value() || o.monkey.has_value());
+        // Bots and monkeys play as fast as the page can tick, unless the page
+        // asks for the clock's pace (?pace=real: the benchmark times frames).
+        const bool realPace = EM_ASM_INT({ return Module['realPace'] ? 1 : 0; }) != 0;
+        platform.setFastForward((o.autoplay.has_value() || o.monkey.has_value()) && !realPace);
     }
     platform.setBeforeTick([&g] { beforeTick(g); });
+    // Leaving a level that waits for its pack (offline, say) goes back to
+    // the level screen, as the exit popup's Yes does; the pack keeps coming.
+    platform.setOnLeaveWait(
+        [] { engine::Director::instance().replaceScene(LevelScreen::createScene()); });
     return platform.run(g.app);
 }

@@ -11,6 +11,38 @@
   var $ = function (id) { return document.getElementById(id); };
   var show = function (id, on) { $(id).style.display = on ? 'flex' : 'none'; };
 
+  // --- what the start needs, asked for at once ---------------------------------
+  // The wasm, the pack index and the first pack go out side by side while the
+  // game's script is still on its way: the game itself would ask for the
+  // index only once its wasm is compiled.
+  var startFetches = {wasm: fetch('little-surgeon.wasm', {credentials: 'same-origin'})};
+  startFetches.index = fetch('data/packs.json').then(function (r) {
+    if (!r.ok) throw new Error('packs.json: HTTP ' + r.status);
+    return r.text();
+  });
+  startFetches.first = startFetches.index.then(function (text) {
+    return fetch('data/' + JSON.parse(text).first + '.pack');
+  });
+  // Whoever needs them reports their failures; an early one is not an
+  // error of its own.
+  startFetches.index.catch(function () {});
+  startFetches.first.catch(function () {});
+  var instantiateWasm = function (imports, receive) {
+    var fromBytes = function () {
+      return fetch('little-surgeon.wasm', {credentials: 'same-origin'}).then(function (r) {
+        if (!r.ok) throw new Error('little-surgeon.wasm: HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    };
+    var made = WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(startFetches.wasm, imports).catch(fromBytes) : fromBytes();
+    made.then(function (result) { receive(result.instance, result.module); }, function (error) {
+      console.error('little-surgeon: the game cannot start: ' + error.message);
+      Module.onFatal(error.message);
+    });
+    return {};
+  };
+
   // --- the command line ---------------------------------------------------
   var flags = ['mute'];
   var valued = ['seed', 'start', 'autoplay', 'monkey', 'until', 'banner-height'];
@@ -30,12 +62,21 @@
   var turned = function () { setCover('turned', portrait.matches); };
   portrait.addEventListener ? portrait.addEventListener('change', turned) : portrait.addListener(turned);
 
-  // --- the progress bar -------------------------------------------------------
-  var started = false;
+  // --- the progress bar, and the picture for a level that needs the network --
+  var started = false, waiting = false, troubled = false;
   var progress = function (got, total) {
     $('progress').querySelector('.fill').style.width =
         (total > 0 ? Math.min(100, Math.round(100 * got / total)) : 50) + '%';
   };
+  // While the game waits for a pack the network does not bring, the picture
+  // replaces the bar; its house button (or the back key) leaves the level.
+  var showWaiting = function () {
+    show('progress', started && waiting && !troubled);
+    show('offline', started && waiting && troubled);
+  };
+  $('offline-home').addEventListener('click', function () {
+    if (window.Module && Module.calledRun) Module._ls_web_leave_wait();
+  });
   show('progress', true);
 
   // --- the stand-in host --------------------------------------------------------
@@ -131,6 +172,42 @@
     }
   }, true);
 
+  // --- a new build -------------------------------------------------------------------
+  // A new build's worker waits while this page runs. It takes over when the
+  // page starts again (before the game has started, so never under a level),
+  // or when this page finds a pack of the new build on the server: an old
+  // page never unpacks a new pack.
+  var workers = 'serviceWorker' in navigator && query.get('sw') !== '0';
+  var takingOver = false;
+  var takeNewBuild = function (evenWithoutWorker) {
+    if (takingOver) return;
+    takingOver = true;
+    if (!workers || !navigator.serviceWorker.controller) {
+      if (evenWithoutWorker) location.reload();
+      return;
+    }
+    navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
+    navigator.serviceWorker.getRegistration().then(function (registration) {
+      if (!registration) return location.reload();
+      var ask = function (worker) {
+        if (worker.state === 'installed') return worker.postMessage('take-over');
+        worker.addEventListener('statechange', function () {
+          if (worker.state === 'installed') worker.postMessage('take-over');
+          if (worker.state === 'redundant') location.reload();
+        });
+      };
+      if (registration.waiting) return ask(registration.waiting);
+      if (registration.installing) return ask(registration.installing);
+      registration.addEventListener('updatefound', function () { ask(registration.installing); });
+      registration.update().catch(function () { location.reload(); });
+    });
+  };
+  if (workers && navigator.serviceWorker.controller) {
+    navigator.serviceWorker.getRegistration().then(function (registration) {
+      if (registration && registration.waiting && !started) takeNewBuild(false);
+    });
+  }
+
   // --- the game -----------------------------------------------------------------------
   window.Module = {
     canvas: $('canvas'),
@@ -150,10 +227,27 @@
         });
       }
     }],
-    onPackProgress: function (name, got, total) { progress(got, total); },
-    onWaiting: function (waiting) {
-      if (started) show('progress', waiting);
-      if (waiting) progress(0, 1);
+    // Automation at the clock's pace rather than as fast as the page ticks.
+    realPace: query.get('pace') === 'real',
+    startFetches: startFetches,
+    instantiateWasm: instantiateWasm,
+    onPackProgress: function (name, got, total) {
+      progress(got, total);
+      if (troubled) {
+        troubled = false;
+        showWaiting();
+      }
+    },
+    onPackTrouble: function () {
+      troubled = true;
+      showWaiting();
+    },
+    onOutdated: function () { takeNewBuild(true); },
+    onWaiting: function (on) {
+      if (on && !waiting) progress(0, 1);
+      waiting = on;
+      if (!on) troubled = false;
+      showWaiting();
     },
     onRuntimeInitialized: function () {
       // main() runs next and asks for its first frame; this callback runs in
@@ -163,13 +257,12 @@
       show('progress', false);
       turned();
       updateCovered();
-      // Offline play: after the first screens, the worker keeps everything.
-      if ('serviceWorker' in navigator && query.get('sw') !== '0') {
-        setTimeout(function () {
-          navigator.serviceWorker.register('sw.js').catch(function (e) {
-            console.warn('little-surgeon: no offline play (' + e.message + ')');
-          });
-        }, 6000);
+      // Offline play: the worker keeps what the page has fetched so far
+      // (the server answers it with 304s) and every pack fetched later.
+      if (workers) {
+        navigator.serviceWorker.register('sw.js').catch(function (e) {
+          console.warn('little-surgeon: no offline play (' + e.message + ')');
+        });
       }
     },
     onEnded: function () {

@@ -1,10 +1,12 @@
 // The game in a real browser: Debian's Chromium, headless, in a phone-sized
 // viewport with touch. A child's first minute by touch (loading screen,
 // title, Play, level 1, its first drag), a lost WebGL context, the game
-// offline after one visit, the more-games page behind the parental gate,
-// the bot playing level 1 to its end inside the page, and no error in the
-// console. Reads the game's state from its dump, not
-// from pixels; screenshots go to the artefact folder.
+// offline after one visit (the levels fetched before play; one never
+// fetched shows a picture, lets the child leave, and goes on when the
+// network is back), the more-games page behind the parental gate, the bot
+// playing level 1 to its end inside the page, and no error in the console.
+// Reads the game's state from its dump, not from pixels; screenshots go to
+// the artefact folder.
 //
 //   node browser_test.mjs SITE_DIR ARTEFACT_DIR
 import {strict as assert} from 'node:assert';
@@ -36,6 +38,19 @@ async function check(name, body) {
     console.log(`FAIL ${name}: ${error.stack || error}`);
   }
 }
+
+// Offline, the browser reports each request the network refuses as a console
+// error; those are the test's own doing, anything else still counts.
+async function setOffline(on) {
+  await context.setOffline(on);
+  if (on) {
+    offlineFrom = errors.length;
+  } else {
+    const during = errors.splice(offlineFrom);
+    errors.push(...during.filter((e) => !/^Failed to load resource: net::ERR_(FAILED|INTERNET_DISCONNECTED)$/.test(e)));
+  }
+}
+let offlineFrom = 0;
 
 const shot = (page, name) => page.screenshot({path: join(artefacts, name + '.png')});
 
@@ -109,12 +124,43 @@ await check('offline after one visit: a reload shows the title again', async () 
   });
   await page.waitForFunction(async () => (await caches.keys()).some((k) => k.startsWith('little-surgeon-')),
                              null, {timeout: 20000});
-  await context.setOffline(true);
+  await setOffline(true);
   await page.reload();
   await waitForDump(page, (d) => d.running === 'MainScreen', 15000);
   await shot(page, 'offline-title');
-  // A level's pack comes from the cache too.
-  await context.setOffline(false);
+  // The level played above comes from the cache too, and so does the next
+  // one, fetched in the background while the first was played (level 3,
+  // after level 2 here, is fetched as soon as the network is back).
+  for (const level of [1, 2]) {
+    await page.goto(origin + `?seed=3&start=${level}:1:1`);
+    await waitForDump(page, (d) => d.running === `Surgery${level}` && d.time > 1, 15000);
+    assert.ok(!(await page.isVisible('#offline')), `level ${level} asks for the network`);
+  }
+  await setOffline(false);
+});
+
+await check('offline, a level never fetched: a picture, back and home to the levels, on when online', async () => {
+  await setOffline(true);
+  const leaveBy = {
+    'the back key': () => page.keyboard.press('Escape'),
+    'the house button': () => page.click('#offline-home'),
+  };
+  for (const [way, leave] of Object.entries(leaveBy)) {
+    await page.goto(origin + '?seed=3&start=4:1:1');
+    await page.waitForSelector('#offline', {state: 'visible', timeout: 15000});
+    assert.ok(!(await page.isVisible('#progress')), 'the bar shows beside the picture');
+    if (way === 'the back key') await shot(page, 'offline-level');
+    await leave();
+    const dump = await waitForDump(page, (d) => d.running === 'LevelScreen', 5000);
+    assert.ok(!(await page.isVisible('#offline')), `the picture stays after ${way}`);
+    // The level screen runs on, drawn and ticking.
+    await waitForDump(page, (d) => d.running === 'LevelScreen' && d.time > dump.time + 1, 5000);
+  }
+  await page.goto(origin + '?seed=3&start=4:1:1');
+  await page.waitForSelector('#offline', {state: 'visible', timeout: 15000});
+  await setOffline(false);
+  await waitForDump(page, (d) => d.running === 'Surgery4' && d.time > 1, 15000);
+  assert.ok(!(await page.isVisible('#offline')));
 });
 
 await check('more games only behind the grown-ups\' hold, the game paused under the advert', async () => {

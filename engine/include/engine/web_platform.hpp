@@ -12,7 +12,9 @@
 //
 // While a newly running scene names images of a pack still on its way, the
 // game neither ticks nor draws: the page shows its progress bar over the last
-// frame until the pack is in.
+// frame until the pack is in (or, offline, a picture saying the level needs
+// the network once). The back key, or the page's own button over that
+// picture, leaves the wait through the game's leave-wait callback.
 //
 // This header includes no Emscripten or GL header.
 #pragma once
@@ -61,6 +63,13 @@ public:
     void wantPack(const std::string& pack);
     bool hasPack(const std::string& pack) const;
 
+    // The game's way out of a scene still waiting for its packs: it replaces
+    // the running scene (without a fade: the waiting scene cannot be drawn).
+    void setOnLeaveWait(std::function<void()> fn) { onLeaveWait_ = std::move(fn); }
+    bool isWaitingForPacks() const;
+    // Leaves the wait through that callback; nothing when nothing waits.
+    void leaveWait();
+
     // Called by the page's glue; not for the game.
     struct Impl;
     Impl& impl() { return *impl_; }
@@ -74,7 +83,7 @@ private:
     WebConfig config_;
     std::unique_ptr<Impl> impl_;
     Application* app_ = nullptr;
-    std::function<void()> afterLaunch_, beforeTick_, onTick_;
+    std::function<void()> afterLaunch_, beforeTick_, onTick_, onLeaveWait_;
 };
 
 // Calls a method of the page's host object (window.LittleSurgeonHost):

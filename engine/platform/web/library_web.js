@@ -32,17 +32,30 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Fetches a pack, telling the page how far it is; tries again after a
-    // pause while the network is away.
-    fetchPack: function (name) {
+    // Fetches a pack, telling the page how far it is (onPackProgress) and
+    // when the network fails it (onPackTrouble); tries again 3 s later, or at
+    // once when the browser says it is back online. `early` is the page's
+    // own request for it, made before the game's script ran. A pack of
+    // another build of the game (the service worker answers 409, or its size
+    // is not the index's) is never unpacked: the page is told (onOutdated)
+    // and takes the new build.
+    fetchPack: function (name, early) {
       var entry = LSWeb.packs[name];
       if (entry) return entry.promise;
       entry = LSWeb.packs[name] = {state: 1};
       var base = Module['dataUrl'] || 'data/';
       var total = LSWeb.index && LSWeb.index.packs[name] ? LSWeb.index.packs[name].bytes : 0;
       var progress = Module['onPackProgress'] || function () {};
+      var outdated = function () {
+        var error = new Error(name + '.pack is of another build of the game');
+        error.outdated = true;
+        return error;
+      };
       var attempt = function () {
-        return fetch(base + name + '.pack').then(function (response) {
+        var request = early || fetch(base + name + '.pack');
+        early = null;
+        return request.then(function (response) {
+          if (response.status === 409) throw outdated();
           if (!response.ok) throw new Error(name + '.pack: HTTP ' + response.status);
           if (!response.body || !response.body.getReader) return response.arrayBuffer();
           var reader = response.body.getReader(), chunks = [], got = 0;
@@ -61,31 +74,53 @@ mergeInto(LibraryManager.library, {
           };
           return pump();
         }).then(function (buffer) {
+          if (total > 0 && buffer.byteLength !== total) throw outdated();
           LSWeb.unpack(new Uint8Array(buffer), Module['dataFolder'] || '/data');
           entry.state = 2;
           progress(name, total, total);
         }).catch(function (error) {
-          console.warn('little-surgeon: ' + error.message + '; trying again in 3 s');
-          return new Promise(function (resolve) { setTimeout(resolve, 3000); }).then(attempt);
+          if (error.outdated && Module['onOutdated']) {
+            console.warn('little-surgeon: ' + error.message + '; taking the new build');
+            Module['onOutdated'](name);
+            return new Promise(function () {});  // the page reloads
+          }
+          console.warn('little-surgeon: ' + error.message + '; trying again in 3 s or when back online');
+          if (Module['onPackTrouble']) Module['onPackTrouble'](name, error.message);
+          return LSWeb.pause(3000).then(attempt);
         });
       };
       entry.promise = attempt();
       return entry.promise;
     },
 
+    // Resolves after `ms`, or as soon as the browser is back online.
+    pause: function (ms) {
+      return new Promise(function (resolve) {
+        var done = function () {
+          clearTimeout(timer);
+          if (typeof window !== 'undefined') window.removeEventListener('online', done);
+          resolve();
+        };
+        var timer = setTimeout(done, ms);
+        if (typeof window !== 'undefined') window.addEventListener('online', done);
+      });
+    },
+
     // Before the game starts: the index, the first pack and the stored
-    // settings. Called from the page's preRun.
+    // settings. Called from the page's preRun; the page may have asked for
+    // the index and the first pack already (Module.startFetches).
     prepare: function () {
       var folder = Module['dataFolder'] || '/data';
+      var early = Module['startFetches'] || {};
       addRunDependency('little-surgeon-data');
-      fetch((Module['dataUrl'] || 'data/') + 'packs.json').then(function (r) {
+      (early.index || fetch((Module['dataUrl'] || 'data/') + 'packs.json').then(function (r) {
         if (!r.ok) throw new Error('packs.json: HTTP ' + r.status);
         return r.text();
-      }).then(function (text) {
+      })).then(function (text) {
         LSWeb.index = JSON.parse(text);
         FS.mkdirTree(folder);
         FS.writeFile(folder + '/packs.json', text);
-        return LSWeb.fetchPack(LSWeb.index.first);
+        return LSWeb.fetchPack(LSWeb.index.first, early.first);
       }).then(function () {
         removeRunDependency('little-surgeon-data');
       }).catch(function (error) {

@@ -57,4 +57,12 @@ EMSCRIPTEN_KEEPALIVE void ls_web_covered(int covered) {
     }
 }
 
+// The page's own button over a scene still waiting for its packs (the
+// picture shown offline): as the back key, it leaves the wait.
+EMSCRIPTEN_KEEPALIVE void ls_web_leave_wait() {
+    if (auto* p = platform()) {
+        p->leaveWait();
+    }
+}
+
 }  // extern "C"

@@ -84,9 +84,17 @@ bool isBackKey(const EmscriptenKeyboardEvent* e) {
            std::strcmp(e->key, "GoBack") == 0;
 }
 
-EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     if (!isBackKey(e)) {
         return EM_FALSE;
+    }
+    // A scene held for its packs hears nothing: back leaves it instead.
+    auto* platform = static_cast<WebPlatform*>(user);
+    if (platform->isWaitingForPacks()) {
+        if (type == EMSCRIPTEN_EVENT_KEYUP) {
+            platform->leaveWait();
+        }
+        return EM_TRUE;
     }
     EventDispatcher& input = Director::instance().dispatcher();
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {

@@ -88,6 +88,23 @@ bool WebPlatform::hasPack(const std::string& pack) const {
     return false;
 }
 
+bool WebPlatform::isWaitingForPacks() const {
+    return !impl_->awaited.empty();
+}
+
+void WebPlatform::leaveWait() {
+    Impl& impl = *impl_;
+    if (impl.awaited.empty() || !onLeaveWait_) {
+        return;
+    }
+    // The packs still come (and are kept for next time); only the scene that
+    // waited for them goes.
+    impl.awaited.clear();
+    impl.watchedScene = nullptr;
+    ls_web_waiting(0);
+    onLeaveWait_();
+}
+
 bool WebPlatform::waitingForPacks() {
     Impl& impl = *impl_;
     const Scene* scene = Director::instance().runningScene();
