@@ -4,14 +4,18 @@
 // offline after one visit (the levels fetched before play; one never
 // fetched shows a picture, lets the child leave, and goes on when the
 // network is back), the more-games page behind the parental gate, the bot
-// playing level 1 to its end inside the page, and no error in the console.
+// playing level 1 to its end inside the page, a rebuild under an open page
+// (never a new pack under old code), and no error in the console.
 // Reads the game's state from its dump, not from pixels; screenshots go to
 // the artefact folder.
 //
 //   node browser_test.mjs SITE_DIR ARTEFACT_DIR
 import {strict as assert} from 'node:assert';
-import {mkdirSync} from 'node:fs';
-import {join} from 'node:path';
+import {execFileSync} from 'node:child_process';
+import {appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {launchPhone, designToCss, dragByTouch, holdByTouch, tapByTouch, waitForDump} from './phone.mjs';
 
@@ -203,6 +207,50 @@ await check('the bot plays level 1 to its end inside the page', async () => {
   assert.equal(dump.running, 'Surgery2');
   await shot(bot, 'bot-done');
   await bot.close();
+});
+
+await check('a rebuild: an open page never takes a pack of the new build, it takes the new build', async () => {
+  // A copy of the site on a server of its own (an origin, and so a service
+  // worker, of its own).
+  const copy = mkdtempSync(join(tmpdir(), 'ls-rebuild-'));
+  cpSync(site, copy, {recursive: true});
+  const other = await serve(copy);
+  const there = `http://127.0.0.1:${other.port}/`;
+  const old = await context.newPage();
+  try {
+    await old.goto(there + '?seed=3');
+    await waitForDump(old, (d) => d.running === 'MainScreen', 20000);
+    await old.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
+    const [oldCache] = await old.evaluate(() => caches.keys());
+    // The rebuild: level 4's pack changes, and with it the index and the
+    // worker, stamped as the build stamps it.
+    appendFileSync(join(copy, 'data/surgery4.pack'), Buffer.from([0]));
+    const index = JSON.parse(readFileSync(join(copy, 'data/packs.json')));
+    index.packs.surgery4.bytes += 1;
+    writeFileSync(join(copy, 'data/packs.json'), JSON.stringify(index));
+    const core = [...readFileSync(join(site, 'sw.js'), 'utf8').match(/var CORE = \[([^\]]*)\]/)[1]
+        .matchAll(/'\.\/([^']+)'/g)].map((m) => m[1]).filter((f) => f !== `data/${index.first}.pack`);
+    const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web');
+    execFileSync('cmake', [`-DSITE=${copy}`, `-DIN=${join(web, 'sw.js')}`, `-DCORE_FILES=${core.join(';')}`,
+                           '-P', join(web, 'stamp_sw.cmake')]);
+    // The old page, still served by the old worker, chooses level 4.
+    const lines = [];
+    old.on('console', (m) => lines.push(m.text()));
+    await old.goto(there + '?seed=3&start=4:1:1');
+    await old.waitForFunction((was) => caches.keys().then((k) => k.length === 1 && k[0] !== was), oldCache,
+                              {timeout: 20000});
+    const dump = await waitForDump(old, (d) => d.running === 'Surgery4' && d.time > 1, 20000);
+    assert.ok(lines.some((l) => /surgery4\.pack is of another build/.test(l)), lines.join('\n'));
+    // The page now running is the new build: its level 4 is the new pack.
+    assert.equal(await old.evaluate(() => FS.stat('/data/packs.json').size), readFileSync(join(copy, 'data/packs.json')).length);
+    assert.equal(dump.running, 'Surgery4');
+  } finally {
+    await old.close();
+    other.server.close();
+    rmSync(copy, {recursive: true});
+    // The old page's request the worker refused is the test's own doing.
+    errors.splice(0, errors.length, ...errors.filter((e) => !/status of 409 \(Another build\)/.test(e)));
+  }
 });
 
 await check('no error in the console', async () => {
