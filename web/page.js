@@ -179,27 +179,43 @@
   // page never unpacks a new pack.
   var workers = 'serviceWorker' in navigator && query.get('sw') !== '0';
   var takingOver = false;
+  // Once a minute at most: a server whose files disagree with each other (a
+  // new version still being put up) would otherwise reload the page for ever.
+  var reloadForNewBuild = function () {
+    var key = 'little-surgeon-reloaded-for-a-new-build', last = 0;
+    try {
+      last = Number(sessionStorage.getItem(key)) || 0;
+      sessionStorage.setItem(key, String(Date.now()));
+    } catch (e) {}
+    if (Date.now() - last < 60000) {
+      Module.onFatal('a new version of the game is being put up; reload the page in a minute');
+    } else {
+      location.reload();
+    }
+  };
   var takeNewBuild = function (evenWithoutWorker) {
     if (takingOver) return;
     takingOver = true;
     if (!workers || !navigator.serviceWorker.controller) {
-      if (evenWithoutWorker) location.reload();
+      if (evenWithoutWorker) reloadForNewBuild();
       return;
     }
-    navigator.serviceWorker.addEventListener('controllerchange', function () { location.reload(); });
+    navigator.serviceWorker.addEventListener('controllerchange', reloadForNewBuild);
     navigator.serviceWorker.getRegistration().then(function (registration) {
-      if (!registration) return location.reload();
+      if (!registration) return reloadForNewBuild();
       var ask = function (worker) {
         if (worker.state === 'installed') return worker.postMessage('take-over');
         worker.addEventListener('statechange', function () {
           if (worker.state === 'installed') worker.postMessage('take-over');
-          if (worker.state === 'redundant') location.reload();
+          if (worker.state === 'redundant') reloadForNewBuild();
         });
       };
       if (registration.waiting) return ask(registration.waiting);
       if (registration.installing) return ask(registration.installing);
       registration.addEventListener('updatefound', function () { ask(registration.installing); });
-      registration.update().catch(function () { location.reload(); });
+      registration.update().then(function () {
+        if (!registration.installing && !registration.waiting) reloadForNewBuild();
+      }, reloadForNewBuild);
     });
   };
   if (workers && navigator.serviceWorker.controller) {
@@ -270,6 +286,8 @@
       $('ended').addEventListener('click', function () { location.reload(); });
     },
     onFatal: function (message) {
+      show('offline', false);
+      show('progress', true);
       $('progress').querySelector('p').textContent = 'The game cannot load: ' + message;
     },
   };
