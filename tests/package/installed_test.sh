@@ -3,8 +3,9 @@
 # manual page, icons and copyright are checked, then the package is
 # installed (with dpkg into this machine when run as root, else unpacked
 # into a scratch root), the installed binary plays level 1 headless with the
-# bot and opens its window under Xvfb for a screenshot of the title, reading
-# nothing from the build or source tree; as root the package is then removed
+# bot, reading nothing from the build or source tree, lets an --assets
+# folder win over its own placeholders, and opens its window under Xvfb for
+# a screenshot of the title; as root the package is then removed
 # and must leave no file behind.
 #   installed_test.sh PACKAGE.deb SOURCE_DIR
 set -euo pipefail
@@ -67,6 +68,14 @@ if grep -F "\"$src/" "$work/trace" | grep -v ENOENT | head -3 | grep .; then
 fi
 grep -q "\"${bin%/games/little-surgeon}/share/little-surgeon/catalog/" "$work/trace" ||
   fail "the installed game did not read its installed catalog"
+
+# --assets still wins file by file: a 16 px picture in place of the loading
+# screen's 600 x 300 title.
+mkdir -p "$work/art"
+cp "$share/icons/hicolor/16x16/apps/$icon.png" "$work/art/ZEL_110620_loadingtitle.png"
+HOME=$home XDG_DATA_HOME='' "$bin" --headless --seed 1 --until 0.5 --assets "$work/art" --dump - |
+  tr -d ' \n' | grep -q '"box":\[[^]]*,16\.0\],"image":"ZEL_110620_loadingtitle.png"' ||
+  fail "--assets does not win over the installed placeholder"
 
 # Its window on a virtual display: the title screen, 12 s in.
 HOME=$home XDG_DATA_HOME='' SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' \
