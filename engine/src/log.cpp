@@ -12,6 +12,7 @@ std::set<std::string, std::less<>>& seenKeys() {
 }
 bool quiet = false;
 int count = 0;
+std::string last;
 }  // namespace
 
 void warnOnce(std::string_view key, std::string_view message) {
@@ -21,6 +22,7 @@ void warnOnce(std::string_view key, std::string_view message) {
     }
     keys.emplace(key);
     ++count;
+    last = message;
     if (!quiet) {
         std::cerr << "warning: " << message << '\n';
     }
@@ -31,6 +33,9 @@ void setWarningsQuiet(bool q) {
 }
 int warningCount() {
     return count;
+}
+std::string_view lastWarning() {
+    return last;
 }
 
 }  // namespace engine

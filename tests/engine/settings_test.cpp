@@ -96,12 +96,10 @@ TEST_F(SettingsTest, FailedFlushKeepsTheOldFileAndSaysWhy) {
         SCOPED_TRACE(c.what);
         c.breakIt();
         s.setInteger("COIN_DATA", 2);
-        engine::setWarningsQuiet(false);
-        ::testing::internal::CaptureStderr();
+        const int warningsBefore = engine::warningCount();
         EXPECT_FALSE(s.flush());
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        engine::setWarningsQuiet(true);
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(engine::warningCount(), warningsBefore + 1);
+        const std::string said(engine::lastWarning());
         EXPECT_NE(said.find(file.string()), std::string::npos) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
         c.mendIt();

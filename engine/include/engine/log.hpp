@@ -7,8 +7,10 @@
 namespace engine {
 
 void warnOnce(std::string_view key, std::string_view message);
-// Tests silence warnings and count them.
+// Tests silence warnings, count them and read the last one said (quiet or
+// not: in the browser build standard error is not a file a test can catch).
 void setWarningsQuiet(bool quiet);
 int warningCount();
+std::string_view lastWarning();
 
 }  // namespace engine
