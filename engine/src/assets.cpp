@@ -28,6 +28,8 @@ struct Assets::Impl {
     std::set<fs::path> loadedFiles;
     mutable std::unordered_map<std::string, std::optional<fs::path>> found;
     mutable std::unordered_map<std::string, Size> sizes;
+    std::function<bool(std::string_view)> arriving;
+    std::uint64_t arrivals = 0;
 
     void forgetAnswers() {
         found.clear();
@@ -225,6 +227,28 @@ void Assets::setupDefaults(const fs::path& project, const fs::path& placeholders
 void Assets::reset() {
     delete impl_;
     impl_ = new Impl;
+}
+
+void Assets::setArrivingCheck(std::function<bool(std::string_view)> check) {
+    impl_->arriving = std::move(check);
+}
+bool Assets::isArriving(std::string_view name) const {
+    if (!impl_->arriving) {
+        return false;
+    }
+    if (impl_->arriving(name)) {
+        return true;
+    }
+    // A name the project stands in for arrives with its stand-in's file.
+    const auto* e = impl_->entry(name);
+    return e != nullptr && !e->file.empty() && impl_->arriving(e->file);
+}
+void Assets::noteArrivals() {
+    impl_->forgetAnswers();
+    ++impl_->arrivals;
+}
+std::uint64_t Assets::arrivals() const {
+    return impl_->arrivals;
 }
 
 std::optional<fs::path> Assets::find(std::string_view name) const {

@@ -230,19 +230,35 @@ std::u32string decodeUtf8(std::string_view text) {
     return out;
 }
 
+// Shared by every label whose font has not arrived yet.
+std::shared_ptr<FontGlyphs> waitingGlyphs(float pointSize) {
+    auto& waiting = cache().byKey["waiting@" + keyOf("", pointSize)];
+    if (!waiting) {
+        waiting = std::make_shared<FontGlyphs>("", pointSize);
+        waiting->waiting = true;
+    }
+    return waiting;
+}
+
 std::shared_ptr<FontGlyphs> fontGlyphs(const std::string& fontFile, float pointSize) {
-    if (const auto path = Assets::instance().find(fontFile)) {
+    auto& assets = Assets::instance();
+    const auto path = assets.find(fontFile);
+    if (path) {
         if (auto g = load(path->string(), pointSize)) {
             return g;
         }
+    } else if (assets.isArriving(fontFile)) {
+        return waitingGlyphs(pointSize);
     }
     warnOnce("font-missing:" + fontFile, "font \"" + fontFile +
                                              "\" is missing or unreadable; labels use the " +
                                              "bundled " + kFallbackFont + " instead");
-    if (const auto path = Assets::instance().find(kFallbackFont)) {
-        if (auto g = load(path->string(), pointSize)) {
+    if (const auto fallback = assets.find(kFallbackFont)) {
+        if (auto g = load(fallback->string(), pointSize)) {
             return g;
         }
+    } else if (assets.isArriving(kFallbackFont)) {
+        return waitingGlyphs(pointSize);
     }
     if (auto g = load(kSystemFallback, pointSize)) {
         return g;

@@ -31,6 +31,9 @@ struct FontGlyphs {
     FontGlyphs& operator=(const FontGlyphs&) = delete;
 
     bool hasFace() const { return face != nullptr; }
+    // A stand-in for a font still on its way: it measures like the boxes
+    // and is never drawn.
+    bool waiting = false;
     FontGlyph& glyph(char32_t c);
     float kerning(unsigned left, unsigned right) const;
     // Renders the glyph into the atlas on first use; false when it has no
@@ -59,7 +62,9 @@ std::u32string decodeUtf8(std::string_view text);
 
 // The shared face of a font file at a size. A file FreeType cannot read gives
 // the bundled fallback font, and when even that is missing a face-less set
-// whose glyphs are plain boxes of typical proportions.
+// whose glyphs are plain boxes of typical proportions. A font that is not
+// here yet but on its way (Assets::isArriving) gives a waiting set instead,
+// which its label swaps for the real face once the file has arrived.
 std::shared_ptr<FontGlyphs> fontGlyphs(const std::string& fontFile, float pointSize);
 
 }  // namespace engine

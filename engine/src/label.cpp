@@ -3,6 +3,7 @@
 // changes every few frames costs a handful of map look-ups.
 #include "font_cache.hpp"
 
+#include <engine/assets.hpp>
 #include <engine/label.hpp>
 #include <engine/log.hpp>
 #include <engine/renderer.hpp>
@@ -41,7 +42,9 @@ std::unique_ptr<Label> Label::createWithTTF(std::string text, std::string fontFi
     label->text_ = std::move(text);
     label->font_ = std::move(fontFile);
     label->size_ = sanePointSize(pointSize);
-    label->glyphs_ = fontGlyphs(label->font_, label->size_);
+    label->fontPath_ = label->font_;
+    label->arrivalsSeen_ = Assets::instance().arrivals();
+    label->glyphs_ = fontGlyphs(label->fontPath_, label->size_);
     label->relayout();
     return label;
 }
@@ -78,8 +81,21 @@ void Label::relayout() {
     setContentSize({std::max(width, 0.0f), glyphs_->ascent - glyphs_->descent});
 }
 
+bool Label::fontReady() {
+    if (!glyphs_->waiting) {
+        return true;
+    }
+    const std::uint64_t arrivals = Assets::instance().arrivals();
+    if (arrivals != arrivalsSeen_) {
+        arrivalsSeen_ = arrivals;
+        glyphs_ = fontGlyphs(fontPath_, size_);
+        relayout();
+    }
+    return !glyphs_->waiting;
+}
+
 void Label::draw(Renderer& renderer, const Affine& world) {
-    if (text_.empty()) {
+    if (text_.empty() || !fontReady()) {
         return;
     }
     const auto alpha = static_cast<std::uint8_t>(opacity());

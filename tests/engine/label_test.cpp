@@ -1,12 +1,15 @@
 // Labels: size from the font's metrics, re-measured when the text changes,
-// the fallback font for a missing one, and glyph quads when drawn.
+// the fallback font for a missing one, a font on its way waited for, and
+// glyph quads when drawn.
 #include "draw_recorder.hpp"
 #include "fixture_path.hpp"
 #include "tests/support/harness.hpp"
 
+#include <engine/assets.hpp>
 #include <engine/label.hpp>
 #include <engine/log.hpp>
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +71,44 @@ TEST(LabelTest, MissingOrBrokenFontFallsBackWithOneWarning) {
         EXPECT_EQ(second->contentSize(), bundled->contentSize()) << font;
         EXPECT_EQ(first->fontFile(), font);
     }
+}
+
+// A font still on its way (the page's fonts pack downloading) is neither
+// drawn as boxes nor swapped for the fallback for good: the label draws
+// nothing until the file is in, then draws with that font.
+TEST(LabelTest, FontOnItsWayIsWaitedForThenUsed) {
+    namespace fs = std::filesystem;
+    test::Harness h;
+    auto& assets = Assets::instance();
+    const auto bundled = assets.find("fonts/DejaVuSans.ttf");
+    ASSERT_TRUE(bundled);
+    const fs::path art = fs::path(testing::TempDir()) / "label-late-font";
+    fs::remove_all(art);
+    fs::create_directories(art / "fonts");
+    assets.setArtFolder(art);
+    bool arrived = false;
+    assets.setArrivingCheck(
+        [&](std::string_view name) { return !arrived && name == "fonts/Late.ttf"; });
+    const int warnings = warningCount();
+
+    auto label = Label::createWithTTF("0 0", "fonts/Late.ttf", 24);
+    for (int frame = 0; frame < 3; ++frame) {
+        test::DrawRecorder early;
+        label->draw(early, Affine::identity());
+        EXPECT_TRUE(early.batches.empty()) << "frame " << frame;
+    }
+
+    fs::copy_file(*bundled, art / "fonts/Late.ttf");
+    arrived = true;
+    assets.noteArrivals();
+    test::DrawRecorder later;
+    label->draw(later, Affine::identity());
+    ASSERT_EQ(later.batches.size(), 1u);
+    EXPECT_EQ(later.batches[0].indices.size(), 12u) << "two digits, the space has no quad";
+    EXPECT_NE(later.batches[0].texture, 0u) << "glyphs come from the atlas, boxes have none";
+    const auto same = Label::createWithTTF("0 0", "fonts/DejaVuSans.ttf", 24);
+    EXPECT_EQ(label->contentSize(), same->contentSize());
+    EXPECT_EQ(warningCount(), warnings) << "a font on its way is not missing";
 }
 
 TEST(LabelTest, DrawsOneTintedQuadPerVisibleGlyph) {

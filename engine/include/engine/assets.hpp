@@ -7,7 +7,9 @@
 
 #include <engine/geometry.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,17 @@ public:
                        const std::filesystem::path& placeholders);
     // Forgets the folders, the catalog and every cached answer.
     void reset();
+
+    // Files that are not here yet but are on their way (the page's data
+    // packs still downloading): the platform that fetches them says which.
+    // A label waits for such a font rather than falling back for good.
+    void setArrivingCheck(std::function<bool(std::string_view)> check);
+    // The name, or the project's file that stands in for it, is on its way.
+    bool isArriving(std::string_view name) const;
+    // New files have arrived: cached answers are forgotten and the count
+    // of arrivals, which waiting labels watch, goes up.
+    void noteArrivals();
+    std::uint64_t arrivals() const;
 
     // The file to open for a name, or nullopt.
     std::optional<std::filesystem::path> find(std::string_view name) const;

@@ -44,6 +44,7 @@ struct WebPlatform::Impl {
     std::vector<std::string> alongside;
     const Scene* watchedScene = nullptr;
     std::set<std::string> awaited;
+    std::set<std::string> onTheWay;  // asked for and not in yet
 
     // Touches: the page's identifiers to ours (the mouse is 0).
     std::map<long, int> touches;
@@ -57,7 +58,12 @@ struct WebPlatform::Impl {
 
     void installInput(WebPlatform* owner);
     void readPackIndex();
-    void notePacksArrived();
+    // True once the page has unpacked the pack; its first such answer tells
+    // the assets that new files have arrived.
+    bool packIn(const std::string& pack);
+    // Looks at every pack on its way, so a file's arrival is noticed even
+    // when nothing waits for it.
+    void pollArrivals();
     Vec2 toPixels(double cssX, double cssY) const;
 };
 

@@ -1,14 +1,17 @@
 // Data packs: the page unpacks each pack into the data folder and says so;
 // the index (packs.json, from the first pack) tells which pack holds which
 // file. The packs named "alongside" (the fonts) come with every other pack.
-// A newly running scene whose images lie in a pack not yet in holds
-// the game until that pack arrives, so no picture is looked for before its
-// file exists.
+// A newly running scene whose images or label fonts lie in a pack not yet
+// in holds the game until that pack arrives, so no picture is looked for
+// before its file exists. A file of a pack on its way counts as arriving
+// (Assets::isArriving): a label made before its font is in waits for it
+// instead of keeping the fallback for good.
 #include "web_impl.hpp"
 
 #include <engine/assets.hpp>
 #include <engine/director.hpp>
 #include <engine/file_read.hpp>
+#include <engine/label.hpp>
 #include <engine/layer.hpp>
 #include <engine/log.hpp>
 #include <engine/pack_index.hpp>
@@ -22,7 +25,8 @@ namespace {
 // A line a file: a few hundred kilobytes at most.
 constexpr std::size_t kMaxPackIndexBytes = std::size_t(8) << 20;
 
-void collectImages(const Node& node, std::set<std::string>& out) {
+// The files a scene draws from: its pictures and its labels' fonts.
+void collectFiles(const Node& node, std::set<std::string>& out) {
     if (const auto* sprite = dynamic_cast<const Sprite*>(&node);
         sprite && !sprite->imageFile().empty()) {
         out.insert(sprite->imageFile());
@@ -30,8 +34,11 @@ void collectImages(const Node& node, std::set<std::string>& out) {
     if (const auto* bar = dynamic_cast<const ProgressTimer*>(&node); bar && bar->sprite()) {
         out.insert(bar->sprite()->imageFile());
     }
+    if (const auto* label = dynamic_cast<const Label*>(&node); label) {
+        out.insert(label->fontFile());
+    }
     for (const Node* child : node.children()) {
-        collectImages(*child, out);
+        collectFiles(*child, out);
     }
 }
 
@@ -56,12 +63,36 @@ void WebPlatform::Impl::readPackIndex() {
         packsIn.insert(first);
     }
     alongside = index->alongside;
+    Assets::instance().setArrivingCheck([this](std::string_view name) {
+        const auto it = packOfFile.find(std::string(name));
+        if (it == packOfFile.end() || packIn(it->second)) {
+            return false;
+        }
+        onTheWay.insert(it->second);  // polled every frame until it is in
+        return true;
+    });
 }
 
-// Answers cached while a file was missing are forgotten.
-void WebPlatform::Impl::notePacksArrived() {
-    Assets& assets = Assets::instance();
-    assets.setPlaceholderFolder(dataFolder + "/placeholders");
+bool WebPlatform::Impl::packIn(const std::string& pack) {
+    if (packsIn.count(pack) != 0) {
+        return true;
+    }
+    if (ls_web_pack_state(pack.c_str()) != 2) {
+        return false;
+    }
+    packsIn.insert(pack);
+    onTheWay.erase(pack);
+    // Answers cached while a file was missing are forgotten, and labels
+    // waiting for a font look again.
+    Assets::instance().noteArrivals();
+    return true;
+}
+
+void WebPlatform::Impl::pollArrivals() {
+    for (auto it = onTheWay.begin(); it != onTheWay.end();) {
+        const std::string pack = *it++;  // packIn erases it once it is in
+        packIn(pack);
+    }
 }
 
 void WebPlatform::wantPack(const std::string& pack) {
@@ -69,23 +100,17 @@ void WebPlatform::wantPack(const std::string& pack) {
         return;
     }
     ls_web_pack_want(pack.c_str());
+    impl_->onTheWay.insert(pack);
     for (const auto& other : impl_->alongside) {
         if (other != pack && !hasPack(other)) {
             ls_web_pack_want(other.c_str());
+            impl_->onTheWay.insert(other);
         }
     }
 }
 
 bool WebPlatform::hasPack(const std::string& pack) const {
-    if (impl_->packsIn.count(pack) != 0) {
-        return true;
-    }
-    if (ls_web_pack_state(pack.c_str()) == 2) {
-        impl_->packsIn.insert(pack);
-        impl_->notePacksArrived();
-        return true;
-    }
-    return false;
+    return impl_->packIn(pack);
 }
 
 bool WebPlatform::isWaitingForPacks() const {
@@ -110,18 +135,18 @@ bool WebPlatform::waitingForPacks() {
     const Scene* scene = Director::instance().runningScene();
     if (scene != impl.watchedScene) {
         impl.watchedScene = scene;
-        std::set<std::string> images;
+        std::set<std::string> files;
         if (scene != nullptr) {
-            collectImages(*scene, images);
+            collectFiles(*scene, files);
         }
-        for (const auto& image : images) {
-            const auto it = impl.packOfFile.find(image);
+        for (const auto& file : files) {
+            const auto it = impl.packOfFile.find(file);
             if (it != impl.packOfFile.end() && impl.packsIn.count(it->second) == 0) {
                 impl.awaited.insert(it->second);
             }
         }
         if (!impl.awaited.empty()) {
-            // Labels draw with the fonts, which no sprite names.
+            // Labels made later in the scene draw with the fonts too.
             for (const auto& pack : impl.alongside) {
                 if (!hasPack(pack)) {
                     impl.awaited.insert(pack);

@@ -1,5 +1,6 @@
 #include "web_impl.hpp"
 
+#include <engine/assets.hpp>
 #include <engine/director.hpp>
 #include <engine/log.hpp>
 #include <engine/settings.hpp>
@@ -58,6 +59,7 @@ WebPlatform::~WebPlatform() {
     if (current() == this) {
         setCurrent(nullptr);
     }
+    Assets::instance().setArrivingCheck(nullptr);  // it asks this platform's packs
 }
 
 std::unique_ptr<View> WebPlatform::createView(const std::string& name) {
@@ -183,11 +185,15 @@ void WebPlatform::frame() {
     if (director.hasEnded()) {
         emscripten_cancel_main_loop();
         running = nullptr;
+        // The page stays open on its goodbye; an app that has quit is silent.
+        director.audio().stopAllEffects();
+        director.audio().stopBackgroundMusic();
         ls_web_ended();
         return;
     }
     fitCanvas(impl);
     updateBackground();
+    impl.pollArrivals();
     const double now = emscripten_get_now();
     impl.owed = std::min(impl.owed + (now - impl.lastFrame) / 1000.0, kMaxCatchUp);
     impl.lastFrame = now;
