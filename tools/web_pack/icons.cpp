@@ -1,5 +1,7 @@
 // Icons made from the loading screen's art: the centre square of its
-// background with the title laid over it.
+// background with the title laid over it. The maskable icon, which a phone
+// crops to a circle or a rounded square of its own, keeps the whole title
+// inside the circle every such shape leaves (four fifths of the side across).
 #include "icons.hpp"
 
 #define STB_IMAGE_STATIC
@@ -9,6 +11,7 @@
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <stb_image.h>
 #include <stb_image_resize.h>
@@ -59,14 +62,8 @@ void over(Picture& base, const Picture& top, int cx, int cy) {
     }
 }
 
-}  // namespace
-
-bool writeIcons(const std::filesystem::path& background, const std::filesystem::path& title,
-                const std::vector<IconFile>& icons) {
-    Picture bg, words;
-    if (!load(background, bg) || !load(title, words)) {
-        return false;
-    }
+// The centre square of the background.
+Picture centreSquare(const Picture& bg) {
     const int side = std::min(bg.w, bg.h);
     Picture square{side, side, std::vector<unsigned char>(std::size_t(side) * side * 4)};
     for (int y = 0; y < side; ++y) {
@@ -74,17 +71,54 @@ bool writeIcons(const std::filesystem::path& background, const std::filesystem::
         std::copy_n(&bg.rgba[(std::size_t(sy) * bg.w + (bg.w - side) / 2) * 4], side * 4,
                     &square.rgba[std::size_t(y) * side * 4]);
     }
-    const int tw = side * 9 / 10;
-    over(square, resized(words, tw, std::max(1, words.h * tw / words.w)), side / 2, side / 2);
+    return square;
+}
+
+// The title `width` wide laid over the square's centre.
+void title(Picture& square, const Picture& words, int width) {
+    over(square, resized(words, width, std::max(1, words.h * width / words.w)), square.w / 2,
+         square.h / 2);
+}
+
+bool save(const Picture& square, int size, const std::filesystem::path& file) {
+    const Picture icon = resized(square, size, size);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (stbi_write_png(file.string().c_str(), size, size, 4, icon.rgba.data(), size * 4) == 0) {
+        std::cerr << "cannot write the icon " << file << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeMaskableIcon(const std::filesystem::path& background,
+                       const std::filesystem::path& titleFile, const IconFile& icon) {
+    Picture bg, words;
+    if (!load(background, bg) || !load(titleFile, words)) {
+        return false;
+    }
+    Picture square = centreSquare(bg);
+    // The title's corners on a circle a little inside the safe one (radius
+    // 0.4 of the side), so the blur of resizing stays inside too.
+    const double safeRadius = 0.38 * square.w;
+    const double diagonal = std::hypot(1.0, double(words.h) / double(words.w));
+    title(square, words, std::max(1, static_cast<int>(2 * safeRadius / diagonal)));
+    return save(square, icon.first, icon.second);
+}
+
+bool writeIcons(const std::filesystem::path& background, const std::filesystem::path& titleFile,
+                const std::vector<IconFile>& icons) {
+    Picture bg, words;
+    if (!load(background, bg) || !load(titleFile, words)) {
+        return false;
+    }
+    Picture square = centreSquare(bg);
+    title(square, words, square.w * 9 / 10);
     bool ok = true;
     for (const auto& [size, file] : icons) {
-        const Picture icon = resized(square, size, size);
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (stbi_write_png(file.string().c_str(), size, size, 4, icon.rgba.data(), size * 4) == 0) {
-            std::cerr << "cannot write the icon " << file << "\n";
-            ok = false;
-        }
+        ok = save(square, size, file) && ok;
     }
     return ok;
 }

@@ -13,3 +13,9 @@ using IconFile = std::pair<int, std::filesystem::path>;
 // an icon written.
 bool writeIcons(const std::filesystem::path& background, const std::filesystem::path& title,
                 const std::vector<IconFile>& icons);
+
+// The web page's maskable icon: the same picture with the title small enough
+// to stay inside the maskable safe zone, the circle four fifths of the side
+// across that every mask a phone applies keeps.
+bool writeMaskableIcon(const std::filesystem::path& background, const std::filesystem::path& title,
+                       const IconFile& icon);

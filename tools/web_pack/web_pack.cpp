@@ -295,6 +295,9 @@ int main(int argc, char** argv) {
     const auto art = [&f](const std::string& name) {
         return !f.art.empty() && isFile(f.art / name) ? f.art / name : f.placeholders / name;
     };
+    ok = writeMaskableIcon(art("ZEL_110620_loadingBG.png"), art("ZEL_110620_loadingtitle.png"),
+                           {512, f.icons / "icon-maskable-512.png"}) &&
+         ok;
     ok = writeIcons(art("ZEL_110620_loadingBG.png"), art("ZEL_110620_loadingtitle.png"),
                     {{192, f.icons / "icon-192.png"}, {512, f.icons / "icon-512.png"}}) &&
          ok;
