@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+extern "C" void ls_web_refused(const char* reason);  // library_web.js
+
 namespace {
 
 constexpr const char* kData = "/data";
@@ -41,6 +43,14 @@ struct WebGame {
 };
 
 WebGame* game = nullptr;
+
+// Options the game cannot read stop it, as on the command line, with the
+// reason in the console and on the page.
+int refuse(const std::string& reason) {
+    std::cerr << "little-surgeon: " << reason << "\n";
+    ls_web_refused(reason.c_str());
+    return 2;
+}
 
 int leadingInt(const std::string& text) {
     int value = 0;
@@ -130,8 +140,7 @@ EMSCRIPTEN_KEEPALIVE int ls_web_session_status() {
 int main(int argc, char** argv) {
     const auto parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
-        std::cerr << "little-surgeon: " << error->message << "\n";
-        return 2;
+        return refuse(error->message);
     }
     game = new WebGame{std::get<Options>(parsed)};  // lives as long as the page
     WebGame& g = *game;
@@ -153,8 +162,7 @@ int main(int argc, char** argv) {
         controls.foreground = [&platform] { platform.enterForeground(); };
         auto created = automation::Session::create(o, controls);
         if (const auto* error = std::get_if<std::string>(&created)) {
-            std::cerr << "little-surgeon: " << *error << "\n";
-            return 2;
+            return refuse(*error);
         }
         g.session = std::move(std::get<std::unique_ptr<automation::Session>>(created));
         // Bots and monkeys play as fast as the page can tick, unless the page

@@ -2,9 +2,10 @@
 // the progress bar while data downloads, sound unlocked on the first tap,
 // the stand-in host (no adverts unless ?ads=1, analytics to the console,
 // the more-games page behind a parental gate), the picture asking to turn
-// the device upright, the service worker, and window.LittleSurgeon for
-// tests. A publisher replaces window.LittleSurgeonHost with a real advert
-// and analytics service; a method it lacks is simply not called.
+// the device upright, the system's back as the game's back key, the
+// service worker, and window.LittleSurgeon for tests. A publisher replaces
+// window.LittleSurgeonHost with a real advert and analytics service; a
+// method it lacks is simply not called.
 (function () {
   'use strict';
   var query = new URLSearchParams(location.search);
@@ -44,12 +45,20 @@
   };
 
   // --- the command line ---------------------------------------------------
+  // ?autoplay=1 lets the bot play level 1 only, ?autoplay=1,2 those two,
+  // ?autoplay=all every level. A value the game cannot read (?seed=abc, a
+  // bare ?autoplay) stops it with the reason on the page.
   var flags = ['mute'];
   var valued = ['seed', 'start', 'autoplay', 'monkey', 'until', 'banner-height'];
   var args = [];
   flags.forEach(function (f) { if (query.has(f) && query.get(f) !== '0') args.push('--' + f); });
-  valued.forEach(function (f) { if (query.has(f)) args.push('--' + f, query.get(f)); });
+  valued.forEach(function (f) {
+    if (!query.has(f)) return;
+    if (f === 'autoplay' && query.get(f) === 'all') args.push('--autoplay');
+    else args.push('--' + f + '=' + query.get(f));
+  });
   if (query.has('script')) args.push('--script', '/automation/input.script');
+  var automated = ['autoplay', 'monkey', 'script'].some(function (f) { return query.has(f); });
 
   // --- what covers the game -------------------------------------------------
   var covers = {card: false, gate: false, turned: false};
@@ -58,7 +67,10 @@
     if (window.Module && Module.calledRun) Module._ls_web_covered(covered ? 1 : 0);
   };
   var setCover = function (what, on) { covers[what] = on; updateCovered(); };
-  var portrait = window.matchMedia('(orientation: landscape) and (max-height: 600px)');
+  // A phone on its side, or any touch screen wider than tall (a tablet):
+  // the game is drawn for portrait. A desktop window of any shape plays.
+  var portrait = window.matchMedia(
+      '(orientation: landscape) and (max-height: 600px), (orientation: landscape) and (pointer: coarse)');
   var turned = function () { setCover('turned', portrait.matches); };
   portrait.addEventListener ? portrait.addEventListener('change', turned) : portrait.addListener(turned);
 
@@ -84,11 +96,18 @@
   var ratio = function () { return window.devicePixelRatio || 1; };
   var bannerCss = 50;
   var closeCard = function () { show('card', false); setCover('card', false); };
+  // Under automation (a bot, a monkey, a script) an advert ends by itself
+  // after a moment, so the run goes on with the adverts shown.
+  var cardTimer = null;
   var card = function (title) {
     if (!ads) return;
     $('card-title').textContent = title + ' (stand-in)';
     show('card', true);
     setCover('card', true);
+    if (automated) {
+      clearTimeout(cardTimer);
+      cardTimer = setTimeout(closeCard, 1000);
+    }
   };
   $('card').addEventListener('click', closeCard);
   $('card').addEventListener('touchend', function (e) { e.preventDefault(); closeCard(); });
@@ -224,6 +243,29 @@
     });
   }
 
+  // --- the system's back --------------------------------------------------------------
+  // One history entry of the page's own stands in front of where the page
+  // was opened: the system's back (a phone's back gesture, the installed
+  // app's back button) steps off it, the game takes that as its back key
+  // (the exit popup in a surgery, the title from the level screen, the end
+  // of the game on the title), and the entry is put back. Once the game has
+  // ended the entry goes, so the next back leaves the page.
+  var ended = false;
+  var ownEntry = function (state) { return !!(state && state.littleSurgeon); };
+  var standInFront = function () {
+    if (!ownEntry(history.state)) history.pushState({littleSurgeon: 'back'}, '');
+  };
+  window.addEventListener('popstate', function (e) {
+    if (ended || ownEntry(e.state)) return;
+    standInFront();
+    if (covers.card || covers.gate) {
+      closeCard();
+      closeGate();
+    } else if (window.Module && Module.calledRun) {
+      Module._ls_web_back();
+    }
+  });
+
   // --- the game -----------------------------------------------------------------------
   window.Module = {
     canvas: $('canvas'),
@@ -270,6 +312,7 @@
       // that same animation frame, just before the game draws.
       requestAnimationFrame(function () { window.LittleSurgeon.firstFrameAt = performance.now(); });
       started = true;
+      standInFront();
       show('progress', false);
       turned();
       updateCovered();
@@ -282,6 +325,8 @@
       }
     },
     onEnded: function () {
+      ended = true;
+      if (ownEntry(history.state)) history.back();
       show('ended', true);
       $('ended').addEventListener('click', function () { location.reload(); });
     },
@@ -289,6 +334,13 @@
       show('offline', false);
       show('progress', true);
       $('progress').querySelector('p').textContent = 'The game cannot load: ' + message;
+    },
+    // The game refused its options: the page says why instead of staying black.
+    onBadOptions: function (message) {
+      $('progress').querySelector('.bar').style.display = 'none';
+      $('progress').querySelector('p').textContent =
+          'The game cannot start: ' + message + ' (the address asked for ' + location.search + ')';
+      show('progress', true);
     },
   };
 

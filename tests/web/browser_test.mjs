@@ -5,9 +5,12 @@
 // fetched shows a picture, lets the child leave, and goes on when the
 // network is back), the more-games page behind the parental gate, the bot
 // playing level 1 to its end inside the page, a rebuild under an open page
-// (never a new pack under old code), and no error in the console.
-// Reads the game's state from its dump, not from pixels; screenshots go to
-// the artefact folder.
+// (never a new pack under old code), labels on a slow line for the fonts,
+// the reason on the page for options it cannot read, the bot with adverts
+// on, the turn-upright picture on a tablet held wide, the game inside a
+// notched phone's safe area, and no error in the console. Reads the game's
+// state from its dump, not from pixels; screenshots go to the artefact
+// folder. The first minute in every engine is engines_test.mjs.
 //
 //   node browser_test.mjs SITE_DIR ARTEFACT_DIR
 import {strict as assert} from 'node:assert';
@@ -17,7 +20,7 @@ import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
-import {launchPhone, designToCss, dragByTouch, holdByTouch, tapByTouch, waitForDump} from './phone.mjs';
+import {launchPhone, designToCss, dragByTouch, holdByTouch, kPhone, tapByTouch, waitForDump} from './phone.mjs';
 
 const [site, artefacts] = process.argv.slice(2);
 if (!site || !artefacts) {
@@ -29,6 +32,7 @@ mkdirSync(artefacts, {recursive: true});
 const {server, port} = await serve(site);
 const origin = `http://127.0.0.1:${port}/`;
 const {browser, context, errors} = await launchPhone();
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const results = [];
 
 async function check(name, body) {
@@ -251,6 +255,111 @@ await check('a rebuild: an open page never takes a pack of the new build, it tak
     // The old page's request the worker refused is the test's own doing.
     errors.splice(0, errors.length, ...errors.filter((e) => !/status of 409 \(Another build\)/.test(e)));
   }
+});
+
+
+await check('on a slow line for the fonts, labels wait for their font and then draw with it', async () => {
+  // The same surgery twice side by side: one page gets the fonts pack 4 s
+  // after everything else, the other at once. A fresh phone, whose service
+  // worker cannot answer from its cache.
+  const fresh = await browser.newContext({viewport: kPhone, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                                          serviceWorkers: 'block'});
+  const slow = await fresh.newPage();
+  const quick = await fresh.newPage();
+  const warnings = [];
+  slow.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
+  await slow.route('**/data/fonts.pack', async (route) => {
+    await sleep(4000);
+    await route.continue();
+  });
+  const address = origin + '?seed=3&start=1:1:1&sw=0';
+  await Promise.all([slow.goto(address), quick.goto(address)]);
+  const fontsIn = () => slow.evaluate(() => {
+    const fonts = Module.littleSurgeon.packs.fonts;
+    return !!fonts && fonts.state === 2;
+  });
+  const built = await waitForDump(slow, (d) => d.running === 'Surgery1' && d.nodes.bpPopupHigh, 20000);
+  assert.ok(!(await fontsIn()), 'the scene was built before the fonts came');
+  while (!(await fontsIn())) await sleep(100);
+  const after = await waitForDump(slow, (d) => d.time > built.time + 0.5, 5000);
+  const reference = await waitForDump(quick, (d) => d.running === 'Surgery1' && d.nodes.bpPopupHigh, 20000);
+  // The read-outs measure as the real font's digits, not as a stand-in's.
+  for (const name of ['bpPopupHigh', 'bpPopupLow', 'bpDeviceHigh', 'bpDeviceLow']) {
+    if (!reference.nodes[name]) continue;
+    assert.deepEqual(after.nodes[name].box.slice(2), reference.nodes[name].box.slice(2), name);
+  }
+  assert.deepEqual(warnings.filter((w) => /font|boxes/i.test(w)), []);
+  await shot(slow, 'fonts-late');
+  await fresh.close();
+});
+
+await check('options the game cannot read are named on the page', async () => {
+  const cases = [
+    {query: '?seed=abc&sw=0', says: /bad value 'abc' for --seed/},
+    {query: '?autoplay&sw=0', says: /--autoplay takes a list of levels/},
+  ];
+  const refused = await context.newPage();
+  for (const {query, says} of cases) {
+    await refused.goto(origin + query);
+    await refused.waitForFunction(() => /cannot start/.test(document.querySelector('#progress p').textContent),
+                                  null, {timeout: 10000});
+    assert.ok(await refused.isVisible('#progress p'), query);
+    assert.match(await refused.textContent('#progress p'), says, query);
+  }
+  await refused.close();
+});
+
+await check('the bot plays every level with the adverts shown (?ads=1&autoplay=all)', async () => {
+  const bot = await context.newPage();
+  const lines = [];
+  bot.on('console', (m) => lines.push(m.text()));
+  await bot.goto(origin + '?seed=1&ads=1&autoplay=all&sw=0');
+  await bot.waitForFunction(() => window.LittleSurgeon && LittleSurgeon.ready() && LittleSurgeon.status() !== -1,
+                            null, {timeout: 150000, polling: 500});
+  assert.equal(await bot.evaluate(() => LittleSurgeon.status()), 0, lines.join('\n'));
+  for (let level = 1; level <= 6; ++level) {
+    assert.ok(lines.some((l) => new RegExp(`^bot: level ${level} variant \\d finished`).test(l)),
+              `level ${level}:\n${lines.join('\n')}`);
+  }
+  await bot.close();
+});
+
+await check('a tablet held wide shows the turn-upright picture, a desktop window does not', async () => {
+  const cases = [
+    {name: 'tablet', options: {viewport: {width: 1180, height: 820}, isMobile: true, hasTouch: true}, turn: true},
+    {name: 'desktop', options: {viewport: {width: 1180, height: 820}}, turn: false},
+  ];
+  for (const {name, options, turn} of cases) {
+    const wide = await browser.newContext(options);
+    const tab = await wide.newPage();
+    await tab.goto(origin + '?seed=3&sw=0');
+    await waitForDump(tab, (d) => d.running === 'LoadingScreen', 10000);
+    assert.equal(await tab.isVisible('#turn'), turn, name);
+    await shot(tab, `wide-${name}`);
+    await wide.close();
+  }
+});
+
+await check('on a notched phone the game stays inside the safe area', async () => {
+  const notched = await context.newPage();
+  const cdp = await context.newCDPSession(notched);
+  const insets = {top: 47, bottom: 34, left: 0, right: 0};
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+  await notched.goto(origin + '?seed=3&sw=0');
+  const dump = await waitForDump(notched, (d) => d.running === 'LoadingScreen', 10000);
+  const [rect, height] = await notched.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [{top: r.top, bottom: r.bottom, left: r.left, right: r.right}, innerHeight];
+  });
+  assert.deepEqual(rect, {top: insets.top, bottom: height - insets.bottom, left: 0, right: kPhone.width});
+  // The layer's corners land inside the canvas, so inside the safe area.
+  for (const corner of [[0, 0], [768, 1024]]) {
+    const [x, y] = await designToCss(notched, dump, corner);
+    assert.ok(y >= insets.top - 0.5 && y <= height - insets.bottom + 0.5, `corner ${corner} at y ${y}`);
+    assert.ok(x >= -0.5 && x <= kPhone.width + 0.5, `corner ${corner} at x ${x}`);
+  }
+  await shot(notched, 'notched');
+  await notched.close();
 });
 
 await check('no error in the console', async () => {

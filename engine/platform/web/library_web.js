@@ -194,6 +194,10 @@ mergeInto(LibraryManager.library, {
   ls_web_ended: function () {
     if (Module['onEnded']) Module['onEnded']();
   },
+  // The game would not start (options it cannot read): the page says why.
+  ls_web_refused: function (reason) {
+    if (Module['onBadOptions']) Module['onBadOptions'](UTF8ToString(reason));
+  },
   // The answer of window.LittleSurgeonHost[method](...args) as a malloc'd
   // string, or 0 when there is no such method.
   ls_web_host_call__deps: ['malloc'],

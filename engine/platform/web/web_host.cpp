@@ -3,6 +3,7 @@
 #include "web_impl.hpp"
 
 #include <engine/director.hpp>
+#include <engine/input.hpp>
 #include <engine/settings.hpp>
 
 #include <cstdlib>
@@ -63,6 +64,24 @@ EMSCRIPTEN_KEEPALIVE void ls_web_leave_wait() {
     if (auto* p = platform()) {
         p->leaveWait();
     }
+}
+
+// The system's back (a phone's back gesture, the installed app's back
+// button) reached the page as a history step: the game's back key, pressed
+// and released; over a scene held for its packs it leaves the wait, as the
+// key does.
+EMSCRIPTEN_KEEPALIVE void ls_web_back() {
+    auto* p = platform();
+    if (p == nullptr || engine::Director::instance().hasEnded()) {
+        return;
+    }
+    if (p->isWaitingForPacks()) {
+        p->leaveWait();
+        return;
+    }
+    engine::EventDispatcher& input = engine::Director::instance().dispatcher();
+    input.keyPressed(engine::kKeyBack);
+    input.keyReleased(engine::kKeyBack);
 }
 
 }  // extern "C"
