@@ -14,10 +14,12 @@ LS_PACKAGES=(
 
 # The browser build and its tests: Debian's Emscripten (with the acorn its
 # optimiser needs), fast_float for libc++ 13, the googletest sources, the
-# tools that unpack source packages, make MP3s and shrink PNGs, Chromium for the
-# browser test.
+# tools that unpack source packages, make MP3s and shrink PNGs, and the three
+# browser engines of the page tests: Chromium, Firefox ESR and WebKitGTK
+# (whose WebKitWebDriver drives the MiniBrowser of libwebkit2gtk-4.1-0).
 LS_WEB_PACKAGES=(
   emscripten node-acorn libfast-float-dev googletest dpkg-dev lame optipng chromium npm
+  firefox-esr webkit2gtk-driver
 )
 
 # The Debian package and its test (scripts/package, scripts/test): the

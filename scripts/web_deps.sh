@@ -4,8 +4,9 @@
 # packages (fetched through a private deb-src list, leaving the machine's
 # own apt configuration alone), GoogleTest from Debian's googletest sources,
 # and the header-only nlohmann-json, stb and fast_float copied from the host.
-# Also playwright-core from npm, which drives Chromium in the browser test,
-# in build/web-node. Sourced by scripts/web and scripts/test, after
+# Also, from npm into build/web-node, the drivers of the browser tests:
+# playwright-core for Chromium, puppeteer-core for Firefox (WebDriver BiDi)
+# and selenium-webdriver for WebKitGTK (WebKitWebDriver). Sourced by scripts/web and scripts/test, after
 # scripts/deps.sh has installed the packages (LS_WITH_WEB=1).
 set -euo pipefail
 
@@ -170,18 +171,19 @@ ls_web_deps() {
   echo "$LS_WEB_DEPS_VERSION" >"$stamp"
 }
 
-LS_PLAYWRIGHT_VERSION=1.57.0
+LS_WEB_NODE_PACKAGES=(playwright-core@1.57.0 puppeteer-core@26.3.0 selenium-webdriver@4.54.0)
 
 ls_web_node() {
-  local dir
+  local dir spec missing=()
   dir=$(ls_web_root)/build/web-node
-  if [ -f "$dir/node_modules/playwright-core/package.json" ] &&
-    grep -q "\"version\": \"$LS_PLAYWRIGHT_VERSION\"" "$dir/node_modules/playwright-core/package.json"; then
-    return 0
-  fi
+  for spec in "${LS_WEB_NODE_PACKAGES[@]}"; do
+    grep -qs "\"version\": \"${spec##*@}\"" "$dir/node_modules/${spec%@*}/package.json" ||
+      missing+=("$spec")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
   mkdir -p "$dir"
-  echo "== web: playwright-core $LS_PLAYWRIGHT_VERSION from npm"
-  npm install --prefix "$dir" --no-audit --no-fund --silent "playwright-core@$LS_PLAYWRIGHT_VERSION"
+  echo "== web: ${missing[*]} from npm"
+  npm install --prefix "$dir" --no-audit --no-fund --silent "${LS_WEB_NODE_PACKAGES[@]}"
 }
 
 LS_LIGHTHOUSE_VERSION=13.8.0
