@@ -31,6 +31,8 @@ public:
     // command done, quit, or a failed expect).
     bool beforeTick();
     bool finished() const { return next_ >= commands_.size() && !busy(); }
+    // A quit, or a failed expect, ends the run even when nothing follows it.
+    bool quitting() const { return quit_; }
     // 0 while all is well, 1 after a failed expect or an unwritable dump.
     int status() const { return status_; }
     const std::string& failure() const { return failure_; }

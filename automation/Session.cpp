@@ -127,8 +127,8 @@ bool Session::beforeTick() {
             std::cerr << script_->failure() << '\n';
             return false;
         }
-        if (!script_->finished()) {
-            return false;  // quit
+        if (script_->quitting() || !script_->finished()) {
+            return false;  // quit, even as the script's last line under --until
         }
     }
     if (monkey_ && monkey_->beforeTick()) {
