@@ -2,6 +2,8 @@
 // the next argument or after '=' ("--seed 7", "--seed=7").
 #include "app/Options.hpp"
 
+#include <engine/language.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -84,6 +86,9 @@ const std::map<std::string, Flag, std::less<>>& flags() {
           }}},
         {"--assets", {true, [](Options& o, auto& v) { return !(o.assets = v).empty(); }}},
         {"--mute", {false, [](Options& o, auto&) { return o.mute = true; }}},
+        {"--lang",
+         {true,
+          [](Options& o, auto& v) { return engine::looksLikeLanguage(v) && (o.lang = v, true); }}},
         {"--screenshot", {true, [](Options& o, auto& v) { return !(o.screenshot = v).empty(); }}},
         {"--help", {false, [](Options& o, auto&) { return o.help = true; }}},
         {"-h", {false, [](Options& o, auto&) { return o.help = true; }}},
@@ -182,7 +187,11 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     return o;
 }
 
-std::string usageText() {
+std::string usageText(const std::vector<std::string>& languages) {
+    std::string list;
+    for (const auto& line : languages) {
+        list += "  " + line + "\n";
+    }
     return R"(Usage: little-surgeon [options]
 
 Runs Little Surgeon in a window (540 x 960, resizable), or headless.
@@ -193,6 +202,8 @@ Running:
                         window's first size (default 540x960)
   --assets DIR          a folder of real art and sounds; it wins over the placeholders
   --mute                no sound
+  --lang CODE           the language the game speaks and writes (see below); otherwise
+                        the locale's (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English
   --seed N              seed of the game's random numbers (default: from the clock)
   --screenshot FILE     write a frame of the window as PNG and quit: the first frame,
                         or the one at game time --until; game time then runs as fast
@@ -213,5 +224,5 @@ Automation:
   --autoplay [1,2,...]  let the bot play these levels (all levels when no list is given)
   --monkey SECONDS      random input for that long
   --levels              print each level that exists with its stages and patients, and quit
-)";
+)" + (list.empty() ? std::string() : "\nLanguages:\n" + list);
 }

@@ -26,6 +26,7 @@ struct Options {
     std::string screenshot;  // windowed: write the next frame as PNG and quit
     bool help = false;
     bool version = false;
+    std::string lang;  // the language asked for; otherwise from the locale
     // the desktop stand-in host
     bool showAds = false;
     int bannerHeight = 90;
@@ -45,4 +46,5 @@ struct OptionsError {
 };
 
 std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>& args);
-std::string usageText();
+// `languages` are the lines that list the game's languages ("de  Deutsch").
+std::string usageText(const std::vector<std::string>& languages = {});

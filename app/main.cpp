@@ -10,6 +10,7 @@
 
 #include <engine/assets.hpp>
 #include <engine/director.hpp>
+#include <engine/language.hpp>
 #include <engine/platform.hpp>
 #ifdef LS_HAVE_DESKTOP
 #include <engine/desktop_platform.hpp>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -33,6 +35,27 @@ void setUpAssets(const Options& o) {
     if (!o.assets.empty()) {
         assets.setArtFolder(o.assets);
     }
+    // --lang wins over the locale; a language the game does not have is English.
+    const auto offered = assets.languageCodes();
+    const auto wanted =
+        !o.lang.empty() ? std::vector<std::string>{o.lang} : engine::localeLanguages(std::getenv);
+    const std::string language = engine::bestLanguage(wanted, offered);
+    if (!o.lang.empty() && engine::bestLanguage(wanted, offered, "") != language) {
+        std::cerr << "little-surgeon: no language '" << o.lang << "' (see --help); playing in "
+                  << language << "\n";
+    }
+    assets.useLanguage(language);
+}
+
+std::vector<std::string> languageLines() {
+    auto& assets = engine::Assets::instance();
+    assets.setupDefaults();
+    std::vector<std::string> lines;
+    for (const auto& l : assets.languages()) {
+        lines.push_back(l.code + std::string(l.code.size() < 6 ? 6 - l.code.size() : 1, ' ') +
+                        l.name);
+    }
+    return lines;
 }
 
 void logCall(const StandInHost::Call& call) {
@@ -145,7 +168,7 @@ int main(int argc, char** argv) {
         o.screenshot.clear();
     }
     if (o.help) {
-        std::cout << usageText();
+        std::cout << usageText(languageLines());
         return 0;
     }
     if (o.version) {

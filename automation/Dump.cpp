@@ -7,6 +7,7 @@
 #include "toolkit/HintSprite.hpp"
 
 #include <engine/action.hpp>
+#include <engine/assets.hpp>
 #include <engine/audio.hpp>
 #include <engine/director.hpp>
 #include <engine/label.hpp>
@@ -221,6 +222,7 @@ json dumpState() {
     }
     return {{"time", tidy(director.time())},
             {"frame", director.frames()},
+            {"language", engine::Assets::instance().language()},
             {"globals", globals()},
             {"scenes", scenes},
             {"running", director.isInTransition() ? json("transition") : json(layerClass(layer))},

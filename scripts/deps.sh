@@ -8,8 +8,8 @@ LS_PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev zlib1g-dev libpng-dev libfreetype-dev
-  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libcairo2-dev
-  fonts-dejavu-core fonts-dseg espeak-ng sox xvfb xauth strace
+  libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libcairo2-dev libpango1.0-dev
+  fonts-dejavu-core fonts-lohit-deva fonts-dseg espeak-ng sox xvfb xauth strace
 )
 
 # The browser build and its tests: Debian's Emscripten (with the acorn its

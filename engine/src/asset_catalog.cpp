@@ -104,13 +104,7 @@ std::string sayFor(const nlohmann::json& item, std::size_t index, int value) {
     if (it == item.end()) {
         return {};
     }
-    if (it->is_string()) {
-        return fillNumber(it->get<std::string>(), value);
-    }
-    if (it->is_array() && index < it->size() && (*it)[index].is_string()) {
-        return (*it)[index].get<std::string>();
-    }
-    return {};
+    return fillNumber(wordsIn(*it, "en", index), value);
 }
 
 std::string defaultFile(Kind kind, const std::string& name) {
@@ -179,6 +173,61 @@ std::string fillNumber(std::string_view format, int value) {
         } else {
             out += format[i];
         }
+    }
+    return out;
+}
+
+std::string wordsIn(const nlohmann::json& words, const std::string& language, std::size_t index) {
+    const nlohmann::json* in = &words;
+    if (words.is_object()) {
+        auto it = words.find(language);
+        if (it == words.end()) {
+            it = words.find("en");
+        }
+        if (it == words.end()) {
+            return {};
+        }
+        in = &*it;
+    }
+    if (in->is_string()) {
+        return in->get<std::string>();
+    }
+    if (in->is_array() && index < in->size() && (*in)[index].is_string()) {
+        return (*in)[index].get<std::string>();
+    }
+    return {};
+}
+
+std::vector<Language> parseLanguages(const nlohmann::json& doc,
+                                     std::vector<std::string>& problems) {
+    std::vector<Language> out;
+    if (!doc.is_object() || !doc.contains("languages")) {
+        return out;
+    }
+    const auto& list = doc["languages"];
+    if (!list.is_array()) {
+        problems.push_back("\"languages\" must be a list");
+        return out;
+    }
+    for (const auto& item : list) {
+        Language l;
+        if (!item.is_object() || (l.code = textOf(item, "code")).empty()) {
+            problems.push_back("a language without a \"code\"");
+            continue;
+        }
+        l.name = textOf(item, "name");
+        l.voice = textOf(item, "voice");
+        for (auto [key, slot] :
+             {std::pair{"wordsPerMinute", &l.wordsPerMinute}, std::pair{"pitch", &l.pitch}}) {
+            if (const auto it = item.find(key); it != item.end()) {
+                if (!it->is_number_integer() || !fitsInt(*it)) {
+                    problems.push_back(l.code + ": \"" + key + "\" must be a whole number");
+                    continue;
+                }
+                *slot = it->get<int>();
+            }
+        }
+        out.push_back(std::move(l));
     }
     return out;
 }

@@ -23,7 +23,7 @@ struct Entry {
     Size size;              // images only
     std::string file;       // where the project keeps its own stand-in, relative to its folder
     std::string soundKind;  // sounds: what the placeholder should sound like
-    std::string say;        // spoken lines: the words
+    std::string say;        // spoken lines: the words in English
     nlohmann::json look;    // images: shape, colours and label of the placeholder
 };
 
@@ -37,6 +37,26 @@ std::vector<Entry> parse(const nlohmann::json& doc, std::vector<std::string>& pr
 // The catalog files to read for a path: the file itself, or every *.json in
 // a folder in name order.
 std::vector<std::filesystem::path> catalogFiles(const std::filesystem::path& fileOrFolder);
+
+// A language the catalog lists ("languages": [...] in any of its files):
+// its code, its own name, and how espeak-ng speaks its lines.
+struct Language {
+    std::string code, name, voice;
+    int wordsPerMinute = 145;
+    int pitch = 65;
+};
+std::vector<Language> parseLanguages(const nlohmann::json& doc, std::vector<std::string>& problems);
+
+// Words an entry gives (its "say", a label, a text shape): a plain string or
+// list is the same in every language; an object gives them per language code
+// ({"en": ..., "de": ...}). `index` picks from a list, one line for each
+// number of a numbered entry. English stands in for a language the words
+// lack; "" when there are none.
+std::string wordsIn(const nlohmann::json& words, const std::string& language, std::size_t index);
+// True when the words differ by language.
+inline bool perLanguage(const nlohmann::json& words) {
+    return words.is_object();
+}
 
 // "%i"/"%d" in text replaced by the number (the labels and words of an entry).
 std::string fillNumber(std::string_view format, int value);

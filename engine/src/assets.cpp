@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 namespace engine {
 
 struct Assets::Impl {
-    fs::path art, placeholders, project;
+    fs::path art, language, placeholders, project;
+    std::string languageCode = "en";
+    std::vector<Assets::Language> languages;
     std::unordered_map<std::string, catalog::Entry> entries;
     std::set<fs::path> loadedFiles;
     mutable std::unordered_map<std::string, std::optional<fs::path>> found;
@@ -94,6 +96,9 @@ bool Assets::Impl::readFile(const fs::path& file) {
         return false;
     }
     std::vector<std::string> problems;
+    for (auto& l : catalog::parseLanguages(doc, problems)) {
+        languages.push_back({l.code, l.name});
+    }
     for (auto& e : catalog::parse(doc, problems)) {
         if (entries.count(e.name) != 0) {
             problems.push_back(e.name + " is listed twice; the first entry stays");
@@ -120,7 +125,7 @@ std::optional<fs::path> Assets::Impl::search(std::string_view name) const {
     if (asked.is_absolute()) {
         return isFile(asked) ? std::optional(asked) : std::nullopt;
     }
-    for (const fs::path* dir : {&art, &placeholders, &project}) {
+    for (const fs::path* dir : {&art, &language, &placeholders, &project}) {
         if (dir->empty()) {
             continue;
         }
@@ -191,6 +196,26 @@ void Assets::setPlaceholderFolder(fs::path dir) {
 void Assets::setProjectFolder(fs::path dir) {
     impl_->project = std::move(dir);
     impl_->forgetAnswers();
+}
+
+void Assets::useLanguage(const std::string& code, fs::path folder) {
+    impl_->languageCode = code;
+    impl_->language =
+        folder.empty() ? fs::path(LS_GENERATED_DIR) / "languages" / code : std::move(folder);
+    impl_->forgetAnswers();
+}
+const std::string& Assets::language() const {
+    return impl_->languageCode;
+}
+const std::vector<Assets::Language>& Assets::languages() const {
+    return impl_->languages;
+}
+std::vector<std::string> Assets::languageCodes() const {
+    std::vector<std::string> codes;
+    for (const auto& l : impl_->languages) {
+        codes.push_back(l.code);
+    }
+    return codes;
 }
 
 bool Assets::loadCatalog(const fs::path& file) {

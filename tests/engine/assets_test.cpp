@@ -314,3 +314,33 @@ TEST(GeneratedPlaceholders, EveryCataloguedImageIsDrawnAtItsCataloguedSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chosen language's folder sits between real art and the placeholders:
+// a real picture still wins, a line the language has is its own, and a file
+// no language has is the placeholder.
+TEST_F(AssetsTest, TheLanguageFolderComesBetweenArtAndPlaceholders) {
+    ASSERT_TRUE(load(R"({"languages": [{"code": "en", "name": "English"},
+                                       {"code": "de", "name": "Deutsch", "voice": "de+f3",
+                                        "wordsPerMinute": 140, "pitch": 60}],
+                         "sounds": [{"name": "Cheer.mp3", "kind": "voice",
+                                     "say": {"en": "Yay!", "de": "Juhu!"}}]})"));
+    EXPECT_EQ(assets().languageCodes(), (std::vector<std::string>{"en", "de"}));
+    ASSERT_EQ(assets().languages().size(), 2u);
+    EXPECT_EQ(assets().languages()[1].name, "Deutsch");
+    for (const char* f : {"gen/Title.png", "gen/Cheer.wav", "gen/Click.wav", "art/Title.png",
+                          "de/Cheer.wav", "de/Title.png", "de/Caption.png", "gen/Caption.png"}) {
+        write(f, f);
+    }
+    EXPECT_EQ(assets().language(), "en");
+    EXPECT_EQ(assets().find("Caption.png"), root_ / "gen/Caption.png");
+    assets().useLanguage("de", root_ / "de");
+    EXPECT_EQ(assets().language(), "de");
+    EXPECT_EQ(assets().find("Title.png"), root_ / "art/Title.png");
+    EXPECT_EQ(assets().find("Caption.png"), root_ / "de/Caption.png");
+    EXPECT_EQ(assets().find("Cheer.wav"), root_ / "de/Cheer.wav");
+    EXPECT_EQ(assets().find("Click.wav"), root_ / "gen/Click.wav");
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -204,3 +205,59 @@ TEST_F(CatalogTest, ShippedStandInsOpenAndNameCataloguedImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every place of a catalog document that gives words per language: a "say",
+// a "label" or a "text" holding an object of language codes.
+void collectWords(const nlohmann::json& node, const std::string& where,
+                  std::vector<std::pair<std::string, const nlohmann::json*>>& out) {
+    if (node.is_object()) {
+        const std::string name = node.value("name", where);
+        for (const auto& [key, value] : node.items()) {
+            if ((key == "say" || key == "label" || key == "text") && value.is_object()) {
+                out.emplace_back(name + " " + key, &value);
+            } else {
+                collectWords(value, name, out);
+            }
+        }
+    } else if (node.is_array()) {
+        for (const auto& item : node) {
+            collectWords(item, where, out);
+        }
+    }
+}
+
+}  // namespace
+
+// A line missing in one language would be spoken in English there, and a
+// numbered entry with too few lines would fall silent on its last numbers.
+TEST_F(CatalogTest, EveryWordedEntryGivesItsWordsInEveryLanguage) {
+    const auto codes = assets().languageCodes();
+    ASSERT_GE(codes.size(), 11u);
+    std::vector<nlohmann::json> docs;
+    for (const auto& file : fs::directory_iterator(fs::path(LS_PROJECT_ASSET_DIR) / "catalog")) {
+        if (file.path().extension() == ".json") {
+            std::ifstream in(file.path());
+            docs.push_back(nlohmann::json::parse(in));
+        }
+    }
+    std::vector<std::pair<std::string, const nlohmann::json*>> words;
+    for (const auto& doc : docs) {
+        collectWords(doc, "", words);
+    }
+    ASSERT_FALSE(words.empty());
+    for (const auto& [where, byLanguage] : words) {
+        const auto& english = byLanguage->at("en");
+        for (const auto& code : codes) {
+            ASSERT_TRUE(byLanguage->contains(code)) << where << " has no " << code;
+            const auto& w = (*byLanguage)[code];
+            EXPECT_EQ(w.type(), english.type()) << where << " in " << code;
+            if (w.is_array()) {
+                EXPECT_EQ(w.size(), english.size()) << where << " in " << code;
+            }
+            EXPECT_FALSE(w.empty()) << where << " in " << code;
+        }
+        EXPECT_EQ(byLanguage->size(), codes.size()) << where << " names a language not listed";
+    }
+}

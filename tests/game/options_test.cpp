@@ -20,7 +20,7 @@ TEST(Options, EveryFlagSetsItsField) {
                              "/art",       "--mute",   "--show-ads", "--banner-height", "120",
                              "--log-host", "--start",  "3:2:1",      "--script",        "-",
                              "--until",    "12.5",     "--dump",     "out.json",        "--monkey",
-                             "30",         "--levels"});
+                             "30",         "--levels", "--lang",     "pt_BR.UTF-8"});
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.screenGiven);
     EXPECT_EQ(o.screen, engine::Size(768, 1024));
@@ -39,6 +39,7 @@ TEST(Options, EveryFlagSetsItsField) {
     EXPECT_EQ(o.dump, "out.json");
     EXPECT_EQ(o.monkey, 30.0);
     EXPECT_TRUE(o.levels);
+    EXPECT_EQ(o.lang, "pt_BR.UTF-8");
     EXPECT_FALSE(o.autoplay.has_value());
 }
 
@@ -96,6 +97,9 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
         {"--monkey", "0"},
         {"--autoplay=1,x"},
         {"--mute=yes"},
+        {"--lang", ""},
+        {"--lang", "de;rm -rf /"},
+        {"--lang", "-de"},
         {"--headless", "--screenshot", "shot.png"},
     };
     for (const auto& args : cases) {
@@ -111,7 +115,7 @@ TEST(Options, UsageNamesEveryFlag) {
     for (const char* flag :
          {"--headless", "--screen", "--assets", "--mute", "--seed", "--screenshot", "--help",
           "--version", "--show-ads", "--banner-height", "--log-host", "--start", "--script",
-          "--until", "--dump", "--autoplay", "--monkey", "--levels"}) {
+          "--until", "--dump", "--autoplay", "--monkey", "--levels", "--lang"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }

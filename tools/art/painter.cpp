@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <pango/pangocairo.h>
 #include <stdexcept>
 #include <vector>
 
@@ -235,8 +236,8 @@ void Painter::shape(const nlohmann::json& s, int value) {
     const bool hasStroke = !Palette::isNone(strokeName);
     if (t == "text") {
         const Vec c = point(s.at("c"));
-        const std::string words =
-            engine::catalog::fillNumber(s.value("text", std::string()), value);
+        const std::string words = engine::catalog::fillNumber(
+            engine::catalog::wordsIn(s.value("text", nlohmann::json()), language_, 0), value);
         text(c.x, c.y, words, num(s, "size", 24), num(s, "maxWidth", 1e9), fill,
              hasStroke ? &stroke : nullptr);
         return;
@@ -285,29 +286,74 @@ void Painter::text(double x, double y, const std::string& words, double size, do
         return;
     }
     cairo_save(cr_);
-    cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr_, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr_, words.c_str(), &ext);
-    if (ext.width > maxWidth && ext.width > 0) {
-        size *= maxWidth / ext.width;
-        cairo_set_font_size(cr_, size);
-        cairo_text_extents(cr_, words.c_str(), &ext);
-    }
     cairo_translate(cr_, x, y);
     cairo_scale(cr_, 1, -1);  // text wants y down
     if (!upright) {
         cairo_rotate(cr_, -kPi / 2);
     }
-    cairo_move_to(cr_, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
-    cairo_text_path(cr_, words.c_str());
+    // The room from the centre to the picture's nearer edges, in the text's
+    // own direction: a long word is made smaller rather than cut off.
+    double halfW = 0, halfH = 0;
+    {
+        double cx = 0, cy = 0;
+        cairo_user_to_device(cr_, &cx, &cy);
+        cairo_surface_t* target = cairo_get_target(cr_);
+        double wx = std::min(cx, cairo_image_surface_get_width(target) - cx), wy = 0;
+        double hx = 0, hy = std::min(cy, cairo_image_surface_get_height(target) - cy);
+        cairo_device_to_user_distance(cr_, &wx, &wy);
+        cairo_device_to_user_distance(cr_, &hx, &hy);
+        halfW = std::hypot(wx, wy);
+        halfH = std::hypot(hx, hy);
+        if (!upright) {
+            std::swap(halfW, halfH);
+        }
+        if (halfW < 1 || halfH < 1) {  // centred off the picture: only maxWidth holds
+            halfW = halfH = 1e9;
+        }
+    }
+    PangoLayout* layout = pango_cairo_create_layout(cr_);
+    PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans Bold");
+    auto measure = [&](double px, PangoRectangle& ink) {
+        pango_font_description_set_absolute_size(font, px * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, words.c_str(), -1);
+        pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    };
+    PangoRectangle ink;
+    measure(size, ink);
+    auto rimOf = [&](double px) { return rim != nullptr ? std::max(2.0, px / 7) : 0.0; };
+    for (int tries = 0; tries < 8; ++tries) {
+        const double r = rimOf(size);
+        const double fitW = std::min(maxWidth, 2 * halfW - r - 2), fitH = 2 * halfH - r - 2;
+        if ((ink.width <= fitW && ink.height <= fitH) || ink.width <= 0 || ink.height <= 0) {
+            break;
+        }
+        size *= std::min(fitW / ink.width, fitH / ink.height) * 0.98;
+        measure(size, ink);
+    }
+    cairo_move_to(cr_, -ink.x - ink.width / 2.0, -ink.y - ink.height / 2.0);
+    pango_cairo_layout_path(cr_, layout);
+    const double r = rimOf(size);
     if (rim != nullptr) {
         cairo_set_source_rgba(cr_, rim->r, rim->g, rim->b, rim->a);
-        cairo_set_line_width(cr_, std::max(2.0, size / 7));
+        cairo_set_line_width(cr_, r);
         cairo_stroke_preserve(cr_);
     }
     cairo_set_source_rgba(cr_, fill.r, fill.g, fill.b, fill.a);
     cairo_fill(cr_);
+    Box box{1e9, 1e9, -1e9, -1e9, words};
+    const double hx = ink.width / 2.0 + r / 2, hy = ink.height / 2.0 + r / 2;
+    for (double cx : {-hx, hx}) {
+        for (double cy : {-hy, hy}) {
+            double dx = cx, dy = cy;
+            cairo_user_to_device(cr_, &dx, &dy);
+            box = {std::min(box.x0, dx), std::min(box.y0, dy), std::max(box.x1, dx),
+                   std::max(box.y1, dy), words};
+        }
+    }
+    textBoxes_.push_back(box);
+    pango_font_description_free(font);
+    g_object_unref(layout);
     cairo_restore(cr_);
 }
 

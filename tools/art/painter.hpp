@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace art {
 
@@ -33,11 +34,24 @@ public:
     // Sets up a y-up space of width x height on the context's current matrix.
     Painter(cairo_t* cr, double width, double height, const Palette& palette);
 
+    // The language the words of text shapes are taken in.
+    void setLanguage(std::string code) { language_ = std::move(code); }
+    const std::string& language() const { return language_; }
+    // Where each text drawn so far lies, rim included, in image pixels
+    // (x right, y down from the top left corner).
+    struct Box {
+        double x0, y0, x1, y1;
+        std::string words;
+    };
+    const std::vector<Box>& textBoxes() const { return textBoxes_; }
+
     // `each` text may hold "%i", replaced by `value`.
     void shapes(const nlohmann::json& list, int value = 0);
     void shape(const nlohmann::json& s, int value = 0);
 
-    // Bold centred text inside `maxWidth`, white with a dark rim unless told.
+    // Bold centred text inside `maxWidth` and inside the picture, white with a
+    // dark rim unless told. Pango lays it out, so every script is shaped
+    // and right-to-left words run the right way.
     void text(double x, double y, const std::string& words, double size, double maxWidth,
               const Rgba& fill, const Rgba* rim, bool upright = true);
     void roundedRect(double cx, double cy, double w, double h, double radius);
@@ -56,6 +70,8 @@ private:
     cairo_t* cr_;
     const Palette& palette_;
     double minLinePx_ = 0;
+    std::string language_ = "en";
+    std::vector<Box> textBoxes_;
 };
 
 }  // namespace art

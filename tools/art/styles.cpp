@@ -13,6 +13,8 @@ namespace {
 
 using engine::catalog::Entry;
 using engine::catalog::fillNumber;
+using engine::catalog::perLanguage;
+using engine::catalog::wordsIn;
 
 Rgba darker(Rgba c, double f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
@@ -177,7 +179,30 @@ int colourSet(const Entry& e) {
 
 }  // namespace
 
-cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& problem) {
+bool hasWords(const Entry& e) {
+    const auto& look = e.look;
+    if (!look.is_object()) {
+        return false;
+    }
+    if (const auto it = look.find("label"); it != look.end() && perLanguage(*it)) {
+        return true;
+    }
+    auto anyText = [](const nlohmann::json& list) {
+        return list.is_array() && std::any_of(list.begin(), list.end(), [](const auto& s) {
+                   const auto it = s.find("text");
+                   return it != s.end() && perLanguage(*it);
+               });
+    };
+    if (anyText(look.value("shapes", nlohmann::json::array()))) {
+        return true;
+    }
+    const auto each = look.find("each");
+    return each != look.end() && each->is_object() &&
+           anyText(each->value(std::to_string(e.value), nlohmann::json::array()));
+}
+
+cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& problem,
+                           std::vector<Painter::Box>* boxes) {
     const int w = static_cast<int>(e.size.width), h = static_cast<int>(e.size.height);
     const int colours = colourSet(e);
     if (colours < 0) {
@@ -188,9 +213,11 @@ cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& prob
     cairo_t* cr = cairo_create(surface);
     const Palette palette(colours);
     Painter p(cr, w, h, palette);
+    p.setLanguage(lib.language);
     const auto& look = e.look;
     const std::string style = look.value("style", std::string("scene"));
-    const std::string label = fillNumber(look.value("label", std::string()), e.value);
+    const std::string label =
+        fillNumber(wordsIn(look.value("label", nlohmann::json()), lib.language, 0), e.value);
     const double lx = point(look, "labelAt", 0, w / 2.0), ly = point(look, "labelAt", 1, h / 2.0);
     bool ok = true;
     try {
@@ -246,6 +273,9 @@ cairo_surface_t* drawImage(const Entry& e, const Library& lib, std::string& prob
     } catch (const std::exception& ex) {
         problem = std::string("cannot draw: ") + ex.what();
         ok = false;
+    }
+    if (boxes != nullptr) {
+        *boxes = p.textBoxes();
     }
     cairo_destroy(cr);
     if (!ok) {

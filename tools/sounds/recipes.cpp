@@ -157,13 +157,16 @@ std::string quoted(const std::string& s) {
     return out + "'";
 }
 
-std::string voiceCommand(const std::string& words, const VoiceSettings& settings,
-                         const std::filesystem::path& out) {
-    std::ostringstream s;
-    s << "espeak-ng -v " << quoted(settings.voice) << " -s " << settings.wordsPerMinute << " -p "
-      << settings.pitch << " --stdout " << quoted(words) << " | " << kSox << " -t wav - " << kFormat
-      << " -b 16 " << quoted(out.string()) << " norm " << settings.peakDb;
-    return s.str();
+std::vector<std::vector<std::string>> voiceSteps(const VoiceSettings& settings,
+                                                 const std::filesystem::path& wordsFile,
+                                                 const std::filesystem::path& spoken,
+                                                 const std::filesystem::path& out) {
+    std::ostringstream peak;
+    peak << settings.peakDb;
+    return {{"espeak-ng", "-v", settings.voice, "-s", std::to_string(settings.wordsPerMinute), "-p",
+             std::to_string(settings.pitch), "-w", spoken.string(), "-f", wordsFile.string()},
+            {"sox", "-R", spoken.string(), "-r", "22050", "-c", "1", "-b", "16", out.string(),
+             "norm", peak.str()}};
 }
 
 std::string effectCommand(const std::string& kind, int variant, const std::filesystem::path& out) {

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace recipes {
 
-// How a line is spoken. A language keeps the same settings with its own
-// espeak-ng voice ("fr+f3", "de+f3"...).
+// How a line is spoken. Each language gives its own espeak-ng voice
+// ("fr+f3", "de+f3"...), speed and pitch in the catalog.
 struct VoiceSettings {
     std::string voice = "en-us+f3";  // a bright, friendly voice
     int wordsPerMinute = 145;
@@ -16,9 +17,14 @@ struct VoiceSettings {
     double peakDb = -1;  // above the chime that starts with it
 };
 
-// The command that speaks `words` into `out` (a 22050 Hz mono WAV).
-std::string voiceCommand(const std::string& words, const VoiceSettings& settings,
-                         const std::filesystem::path& out);
+// The programs that speak the words held in `wordsFile` into `out` (a
+// 22050 Hz mono WAV), each as its own list of arguments: the words never
+// pass through a shell or a command line. `spoken` holds espeak-ng's own
+// output between the two.
+std::vector<std::vector<std::string>> voiceSteps(const VoiceSettings& settings,
+                                                 const std::filesystem::path& wordsFile,
+                                                 const std::filesystem::path& spoken,
+                                                 const std::filesystem::path& out);
 
 // The command that makes a sound of `kind` into `out`; `variant` (0 to 11)
 // tells numbered sounds of one kind apart. Empty for a kind it does not know.

@@ -1,5 +1,6 @@
 // Finding the files the game names. A name is looked up in the art folder the
-// user names (real art wins), then in the generated placeholder folder, then
+// user names (real art wins), then in the chosen language's folder of voices
+// and worded pictures, then in the generated placeholder folder, then
 // in the project's own asset folder (fonts, placeholder particles and
 // skeletons). The catalog knows every image's size, so headless runs know
 // every bounding box without decoding a pixel.
@@ -24,6 +25,16 @@ public:
     void setArtFolder(std::filesystem::path dir);
     void setPlaceholderFolder(std::filesystem::path dir);
     void setProjectFolder(std::filesystem::path dir);
+    // The language whose voices and worded pictures are looked up, in
+    // `folder` (this build's generated/languages/CODE when not given).
+    void useLanguage(const std::string& code, std::filesystem::path folder = {});
+    const std::string& language() const;
+    struct Language {
+        std::string code, name;  // "pt-BR", "Português (Brasil)"
+    };
+    // The languages the catalog lists, in its order.
+    const std::vector<Language>& languages() const;
+    std::vector<std::string> languageCodes() const;
     // Reads a catalog file, or every *.json in a folder, adding to what is
     // already known; false (and one warning) when missing or broken.
     bool loadCatalog(const std::filesystem::path& file);
