@@ -201,7 +201,7 @@ void Assets::setProjectFolder(fs::path dir) {
 void Assets::useLanguage(const std::string& code, fs::path folder) {
     impl_->languageCode = code;
     impl_->language =
-        folder.empty() ? fs::path(LS_GENERATED_DIR) / "languages" / code : std::move(folder);
+        folder.empty() ? impl_->placeholders.parent_path() / "languages" / code : std::move(folder);
     impl_->forgetAnswers();
 }
 const std::string& Assets::language() const {

@@ -26,7 +26,8 @@ public:
     void setPlaceholderFolder(std::filesystem::path dir);
     void setProjectFolder(std::filesystem::path dir);
     // The language whose voices and worded pictures are looked up, in
-    // `folder` (this build's generated/languages/CODE when not given).
+    // `folder`; when not given, languages/CODE beside the placeholder folder
+    // (a build's generated/languages/CODE, an installed game's own).
     void useLanguage(const std::string& code, std::filesystem::path folder = {});
     const std::string& language() const;
     struct Language {
