@@ -87,8 +87,14 @@ bool replaceDurably(const std::filesystem::path& file, const std::string& body, 
     return true;
 }
 
+// An editor's byte-order mark, skipped at the start of the file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A key that begins with the mark would lose it on the next read when it
+// came first in the file, so it is no key.
 bool validKey(std::string_view key) {
-    return !key.empty() && key.find_first_of("=\n\r") == std::string_view::npos;
+    return !key.empty() && key.find_first_of("=\n\r") == std::string_view::npos &&
+           !key.starts_with(kByteOrderMark);
 }
 
 // A key as read back: what validKey allows, in UTF-8 and without control
@@ -142,7 +148,6 @@ std::string lineList(const std::vector<std::size_t>& lines) {
 Settings::Parsed Settings::parseText(std::string_view text) {
     Parsed out;
     // An editor's byte-order mark is no part of the first key.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }

@@ -147,6 +147,10 @@ TEST_F(SettingsTest, ALineThatDoesNotReadIsDroppedAlone) {
          "C\0=\0"
          "7\0\n\0"s,
          "", true},
+        {"a key that begins with a byte-order mark",
+         "x=1\n\xEF\xBB\xBF"
+         "b=7\n",
+         "x=1\n", true},
         {"a byte-order mark",
          "\xEF\xBB\xBF"
          "COIN_DATA=7\n",
@@ -217,7 +221,7 @@ TEST_F(SettingsTest, MissingFileBlankLinesAndCarriageReturnsAreFine) {
 
 TEST_F(SettingsTest, KeysThatCannotBeWrittenBackAreRefused) {
     Settings s(dir / "keys.txt");
-    for (const char* bad : {"", "a=b", "two\nlines"}) {
+    for (const char* bad : {"", "a=b", "two\nlines", "\xEF\xBB\xBFmark"}) {
         s.setInteger(bad, 1);
         EXPECT_FALSE(s.has(bad)) << bad;
     }

@@ -32,7 +32,8 @@ public:
     // <data>/little-surgeon/settings.txt, where <data> is $XDG_DATA_HOME when
     // it is an absolute path, else ~/.local/share; empty (settings kept in
     // memory) with neither. The file holds "key=integer" lines; keys are
-    // non-empty and hold no '=' or newline (others are refused, one warning).
+    // non-empty, hold no '=' or newline and do not begin with a UTF-8
+    // byte-order mark (others are refused, one warning).
     static std::filesystem::path defaultFile();
 
     using Values = std::map<std::string, int, std::less<>>;
