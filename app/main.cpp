@@ -95,6 +95,9 @@ int runDesktop(const Options& o, StandInHost& host, GameApp& app, automation::Se
         config.window = o.screen;
     }
     config.mute = o.mute;
+    if (session != nullptr) {
+        config.cardClosesAfterSeconds = 1;  // nobody is there to click a stand-in advert away
+    }
     config.screenshot = o.screenshot;
     if (!o.screenshot.empty()) {
         config.screenshotAt = o.until;

@@ -31,14 +31,15 @@ std::optional<engine::Image> readPng(const fs::path& file) {
 }
 
 // Runs the game in a window until game time `at` and returns its screenshot.
+// A run that hangs is stopped after five minutes and fails its test.
 std::optional<engine::Image> screenshot(const std::string& name, double at,
                                         const std::string& extra = "") {
     fs::create_directories(LS_SCREENSHOT_DIR);
     const fs::path png = fs::path(LS_SCREENSHOT_DIR) / (name + ".png");
     fs::remove(png);
     const std::string command =
-        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' "
-        "'" LS_GAME_BINARY "' --mute --seed 1 " +
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 300 xvfb-run -a -s '-screen 0 "
+        "1280x1024x24' '" LS_GAME_BINARY "' --mute --seed 1 " +
         extra + " --screenshot '" + png.string() + "' --until " + std::to_string(at) + " > '" +
         png.string() + ".log' 2>&1";
     const int status = std::system(command.c_str());
@@ -132,6 +133,15 @@ TEST_F(DesktopWindow, ABotDoneBeforeItsScreenshotIsDueStillWritesIt) {
     // The bot finishes level 1's last stage within seconds and stops in
     // Surgery 2, long before --until: the picture is of that moment.
     const auto shot = screenshot("ended_by_bot", 100000, "--start 1:4:1 --autoplay 1");
+    ASSERT_TRUE(shot.has_value()) << "no screenshot written";
+    expectDrawn(*shot);
+}
+
+TEST_F(DesktopWindow, ABotPlaysOnPastTheStandInAdverts) {
+    // Level 1's Next leads through a loading screen that shows a full-screen
+    // advert; nobody clicks it away in a bot's run, so it closes by itself.
+    const auto shot =
+        screenshot("bot_past_adverts", 100000, "--show-ads --start 1:4:1 --autoplay 1");
     ASSERT_TRUE(shot.has_value()) << "no screenshot written";
     expectDrawn(*shot);
 }

@@ -39,6 +39,10 @@ struct DesktopConfig {
     // driver that compiles its drawing code (Mesa's software one) does so
     // before the first frame. Off only for a yardstick that draws nothing.
     bool prepareDrawing = true;
+    // A card (the stand-in of a full-screen advert) closes by itself this long
+    // after it opened, as when a player closes it; 0 waits for the player.
+    // Runs that nobody watches (bots, scripts) would otherwise wait for ever.
+    double cardClosesAfterSeconds = 0;
 };
 
 // Figures of the frames drawn, for measurements: the whole run, its last

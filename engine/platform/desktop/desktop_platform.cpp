@@ -94,10 +94,17 @@ bool DesktopPlatform::isCardShown() const {
 }
 
 void DesktopPlatform::updateBackground(Application& app) {
+    const auto now = std::chrono::steady_clock::now();
     for (auto& [title, label] : sdl_->newCards) {
         sdl_->overlay.showCard(std::move(title), std::move(label));
+        sdl_->cardOpened = now;
     }
     sdl_->newCards.clear();
+    if (config_.cardClosesAfterSeconds > 0 && sdl_->overlay.isCardShown() &&
+        std::chrono::duration<double>(now - sdl_->cardOpened).count() >=
+            config_.cardClosesAfterSeconds) {
+        sdl_->overlay.closeCard();
+    }
     const bool want = minimised_ || backgroundAsked_ || sdl_->overlay.isCardShown();
     if (want != inBackground_) {
         inBackground_ = want;

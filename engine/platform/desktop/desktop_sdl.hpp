@@ -39,6 +39,7 @@ struct DesktopPlatform::Sdl {
     std::map<SDL_FingerID, int> fingers;  // finger -> touch id (the mouse is 0)
     int nextFinger = 1;
     std::vector<std::pair<std::string, std::string>> newCards;  // shown after the tick
+    std::chrono::steady_clock::time_point cardOpened;
 };
 
 }  // namespace engine
