@@ -67,7 +67,9 @@ TextureId TextureStore::image(const std::string& file) {
     if (entry.state == State::Ready) {
         return id;
     }
-    if (!waitWhenDrawn_ && !cheapNow(file)) {
+    // A frame that has left a picture out will not be shown: loading more
+    // on the spot would only cost it time.
+    if (!waitWhenDrawn_ && (!missed_.empty() || !cheapNow(file))) {
         if (entry.state == State::Loading && !entry.requested) {
             request(entry);
         }

@@ -275,6 +275,7 @@ TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
         green.rgba[i + 3] = 255;
     }
     ASSERT_TRUE(engine::writePng((dir / "late_picture.png").string(), green));
+    ASSERT_TRUE(engine::writePng((dir / "later_picture.png").string(), green));
     engine::Assets::instance().setArtFolder(dir);
     engine::TextureStore& store = renderer_->textures();
     store.setWaitWhenDrawn(false);
@@ -299,6 +300,20 @@ TEST_F(RenderTest, APictureNotYetInIsLeftOutAndToldUntilItIs) {
     image = finish();
     EXPECT_FALSE(store.missedThisFrame()) << "a small picture is loaded on the spot";
     expectPixel(at(image, 1, 1), {255, 0, 255}, "the checker of the missing picture");
+
+    // A frame that has left a picture out is not shown: a small one after
+    // it waits for the loader too rather than costing that frame.
+    store.takeWork();
+    renderer_->beginFrame(kSide, kSide, kDesign);
+    quad(renderer_->imageTexture("later_picture.png"), 0, 0, 768, 1024);
+    quad(renderer_->imageTexture("small_after_a_miss.png"), 0, 0, 768, 1024);
+    finish();
+    EXPECT_EQ(store.missed().size(), 2u);
+    EXPECT_EQ(store.takeWork().loadedOnTheSpot, 0);
+    for (int i = 0; i < 100 && store.waitingForMissed(); ++i) {
+        store.pump(1 << 20);
+    }
+    EXPECT_TRUE(store.isReady("small_after_a_miss.png"));
 }
 
 // Pictures stay while a scene that shows them lives: the ones a scene was
