@@ -13,6 +13,7 @@
 
 #include <engine/assets.hpp>
 #include <engine/director.hpp>
+#include <engine/language.hpp>
 #include <engine/web_platform.hpp>
 
 #include <charconv>
@@ -22,6 +23,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 extern "C" void ls_web_refused(const char* reason);  // library_web.js
 
@@ -64,6 +66,17 @@ void setUpAssets(const Options& o) {
     assets.setPlaceholderFolder(std::string(kData) + "/placeholders");
     assets.setArtFolder(o.assets.empty() ? std::string(kData) + "/art" : o.assets);
     assets.loadCatalog(std::string(kData) + "/catalog");
+    // The page chose the language whose pack it fetched (from ?lang= and the
+    // browser's languages); --lang, from the page's ?lang=, says the same.
+    std::vector<std::string> wanted;
+    if (!o.lang.empty()) {
+        wanted.push_back(o.lang);
+    }
+    if (const char* chosen = emscripten_run_script_string("Module['language'] || ''"); *chosen) {
+        wanted.push_back(chosen);
+    }
+    const std::string language = engine::bestLanguage(wanted, assets.languageCodes());
+    assets.useLanguage(language, std::string(kData) + "/languages/" + language);
 }
 
 // The page's host object answers every call; the stand-in keeps the log the

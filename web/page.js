@@ -49,7 +49,7 @@
   // ?autoplay=all every level. A value the game cannot read (?seed=abc, a
   // bare ?autoplay) stops it with the reason on the page.
   var flags = ['mute'];
-  var valued = ['seed', 'start', 'autoplay', 'monkey', 'until', 'banner-height'];
+  var valued = ['seed', 'start', 'autoplay', 'monkey', 'until', 'banner-height', 'lang'];
   var args = [];
   flags.forEach(function (f) { if (query.has(f) && query.get(f) !== '0') args.push('--' + f); });
   valued.forEach(function (f) {

@@ -34,8 +34,8 @@ function hex(buffer) {
 
 // The file of this build at `path`, from the network, as a response to keep;
 // rejects with .otherBuild set when the server has another build's file.
-function fetchChecked(path) {
-  return fetch(path).then(function (response) {
+function fetchChecked(path, init) {
+  return fetch(path, init).then(function (response) {
     if (!response.ok) throw new Error(path + ': HTTP ' + response.status);
     var type = response.headers.get('Content-Type');
     return response.arrayBuffer().then(function (body) {
@@ -51,11 +51,22 @@ function fetchChecked(path) {
   });
 }
 
+// The child's language pack came with the first pack, before this worker
+// ran: whichever language packs the browser's own cache holds are kept too,
+// and no other language's is fetched.
+var LANGUAGE_PACKS = Object.keys(DIGESTS).filter(function (path) {
+  return /^\.\/data\/lang-[^\/]+\.pack$/.test(path);
+});
+
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return Promise.all(CORE.map(function (path) {
-      return fetchChecked(path).then(function (response) { return cache.put(path, response); });
-    }));
+    var keep = function (path, init) {
+      return fetchChecked(path, init).then(function (response) { return cache.put(path, response); });
+    };
+    return Promise.all(CORE.map(function (path) { return keep(path); }).concat(
+        LANGUAGE_PACKS.map(function (path) {
+          return keep(path, {cache: 'only-if-cached', mode: 'same-origin'}).catch(function () {});
+        })));
   }));
 });
 

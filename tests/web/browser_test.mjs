@@ -362,6 +362,26 @@ await check('on a notched phone the game stays inside the safe area', async () =
   await notched.close();
 });
 
+await check('?lang=de-AT: the German pack alone comes, the game says de and shows its German title', async () => {
+  const german = await context.newPage();
+  const languagePacks = new Set();
+  german.on('request', (r) => {
+    const m = /\/data\/(lang-[^/]+)\.pack$/.exec(r.url());
+    if (m) languagePacks.add(m[1]);
+  });
+  await german.goto(origin + '?seed=3&lang=de-AT');
+  const dump = await waitForDump(german, (d) => d.running === 'MainScreen' && d.time > 11, 20000);
+  assert.equal(dump.language, 'de');
+  assert.deepEqual([...languagePacks], ['lang-de']);
+  const files = await german.evaluate(() => [
+    FS.analyzePath('/data/languages/de/TitleVoc1.mp3').exists,
+    FS.analyzePath('/data/languages/de/ZEL_110620_MS_Title.png').exists,
+    FS.analyzePath('/data/languages/en').exists]);
+  assert.deepEqual(files, [true, true, false]);
+  await shot(german, 'title-de');
+  await german.close();
+});
+
 await check('no error in the console', async () => {
   assert.deepEqual(errors, []);
 });

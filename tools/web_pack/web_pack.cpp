@@ -6,15 +6,20 @@
 // pack, have a pack of their own that comes along with every level's. Sounds
 // go in as MP3 and pictures recompressed (see below); music stays outside
 // the packs as a file of its own, since the page streams it through a media
-// element. Writes OUT/<pack>.pack, OUT/music/* and OUT/packs.json, the index
-// the page and the web platform read.
+// element. Each language's voices and worded pictures (LANGUAGES/CODE/, the
+// build's generated/languages) are a pack of their own, "lang-CODE", which
+// the page fetches for the child's language only; the start pack then leaves
+// out the English placeholders of those files. Writes OUT/<pack>.pack,
+// OUT/music/* and OUT/packs.json, the index the page and the web platform
+// read; its "languages" lists each language's code and pack in the catalog's
+// order.
 //
 // A pack is "LSPK", a little-endian 32-bit length, that many bytes of JSON
 // ([{"path": ..., "size": ...}, ...], paths relative to the data folder),
 // then the files' bytes one after another.
 //
 // usage: web_pack --catalog DIR --project DIR --placeholders DIR [--art DIR] --out DIR
-//                 --work DIR --icons DIR
+//                 --work DIR --icons DIR [--languages DIR]
 #include "asset_catalog.hpp"
 #include "icons.hpp"
 
@@ -40,7 +45,7 @@ using engine::catalog::Kind;
 namespace {
 
 struct Folders {
-    fs::path catalog, project, placeholders, art, out, work, icons;
+    fs::path catalog, project, placeholders, art, out, work, icons, languages;
 };
 
 struct File {
@@ -169,6 +174,46 @@ std::string packOf(const fs::path& catalogFile, const nlohmann::json& doc) {
     return doc.is_object() && doc.value("pack", "").size() > 0 ? doc.value("pack", "") : kFirstPack;
 }
 
+// The files of one language's folder as the browser wants them: its voices
+// as the MP3s the game names (32 kbit/s is plenty for a voice and keeps a
+// first visit's language pack small), its pictures recompressed.
+Pack languagePack(const Folders& f, const std::string& code) {
+    Pack pack{"lang-" + code, {}};
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(f.languages / code)) {
+        files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string name = file.filename().string();
+        const std::string folder = "languages/" + code + "/";
+        if (file.extension() == ".wav") {
+            const std::string mp3 = file.stem().string() + ".mp3";
+            pack.files.push_back({folder + mp3, converted(f, file, "mp3/" + folder + mp3,
+                                                          "lame --quiet -b 32 {in} {out}")});
+        } else if (file.extension() == ".png") {
+            pack.files.push_back({folder + name, converted(f, file, "png/" + folder + name,
+                                                           "optipng -quiet -o2 -out {out} {in}")});
+        }
+    }
+    return pack;
+}
+
+// The names the game asks for that every language gives a file of its own
+// (English has them all).
+std::set<std::string> namesInLanguages(const Folders& f) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(f.languages / "en", ec)) {
+        fs::path name = e.path().filename();
+        if (name.extension() == ".wav") {
+            name.replace_extension(".mp3");
+        }
+        names.insert(name.string());
+    }
+    return names;
+}
+
 bool writePack(const Folders& f, const Pack& pack, nlohmann::json& index) {
     nlohmann::json header = nlohmann::json::array();
     std::uintmax_t total = 0;
@@ -206,10 +251,14 @@ bool writePack(const Folders& f, const Pack& pack, nlohmann::json& index) {
 
 std::optional<Folders> parseArgs(int argc, char** argv) {
     Folders f;
-    const std::map<std::string, fs::path*> flags = {
-        {"--catalog", &f.catalog}, {"--project", &f.project}, {"--placeholders", &f.placeholders},
-        {"--art", &f.art},         {"--out", &f.out},         {"--work", &f.work},
-        {"--icons", &f.icons}};
+    const std::map<std::string, fs::path*> flags = {{"--catalog", &f.catalog},
+                                                    {"--project", &f.project},
+                                                    {"--placeholders", &f.placeholders},
+                                                    {"--art", &f.art},
+                                                    {"--out", &f.out},
+                                                    {"--work", &f.work},
+                                                    {"--icons", &f.icons},
+                                                    {"--languages", &f.languages}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const auto it = flags.find(argv[i]);
         if (it == flags.end()) {
@@ -230,7 +279,7 @@ int main(int argc, char** argv) {
     const auto folders = parseArgs(argc, argv);
     if (!folders) {
         std::cerr << "usage: web_pack --catalog DIR --project DIR --placeholders DIR [--art DIR] "
-                     "--out DIR --work DIR --icons DIR\n";
+                     "--out DIR --work DIR --icons DIR [--languages DIR]\n";
         return 2;
     }
     const Folders& f = *folders;
@@ -243,6 +292,9 @@ int main(int argc, char** argv) {
     std::set<std::string> named, packed;
     std::vector<File> music;
     bool ok = true;
+    std::vector<std::string> languageCodes;
+    const std::set<std::string> inLanguagePacks =
+        f.languages.empty() ? std::set<std::string>() : namesInLanguages(f);
     for (const fs::path& catalogFile : engine::catalog::catalogFiles(f.catalog)) {
         packs[kFirstPack].files.push_back(
             {"catalog/" + catalogFile.filename().string(), catalogFile});
@@ -250,6 +302,12 @@ int main(int argc, char** argv) {
         const auto doc = nlohmann::json::parse(in, nullptr, false);
         std::vector<std::string> problems;
         const auto entries = engine::catalog::parse(doc, problems);
+        for (const auto& l : engine::catalog::parseLanguages(doc, problems)) {
+            std::error_code ec;
+            if (!f.languages.empty() && fs::is_directory(f.languages / l.code, ec)) {
+                languageCodes.push_back(l.code);
+            }
+        }
         Pack& pack = packs[packOf(catalogFile, doc)];
         pack.name = packOf(catalogFile, doc);
         for (const Entry& e : entries) {
@@ -257,6 +315,10 @@ int main(int argc, char** argv) {
                 continue;
             }
             const bool isSound = e.kind == Kind::Sound;
+            const bool realArt = !f.art.empty() && isFile(f.art / e.name);
+            if (inLanguagePacks.count(e.name) != 0 && !realArt) {
+                continue;  // the child's language pack brings it
+            }
             const auto file = isSound ? locateSound(f, e) : forBrowser(f, locate(f, e));
             if (!file) {
                 std::cerr << "web_pack: " << e.name << " (" << catalogFile.filename().string()
@@ -274,6 +336,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    for (const auto& code : languageCodes) {
+        packs["lang-" + code] = languagePack(f, code);
+    }
     if (!runConversions()) {
         std::cerr << "web_pack: is lame or optipng missing? (scripts/deps.sh installs them)\n";
         return 1;
@@ -286,7 +351,11 @@ int main(int argc, char** argv) {
     }
     nlohmann::json index = {{"first", kFirstPack},
                             {"alongside", nlohmann::json::array({kFontPack})},
-                            {"music", musicNames}};
+                            {"music", musicNames},
+                            {"languages", nlohmann::json::array()}};
+    for (const auto& code : languageCodes) {
+        index["languages"].push_back({{"code", code}, {"pack", "lang-" + code}});
+    }
     for (const auto& [name, pack] : packs) {
         ok = writePack(f, pack, index) && ok;
     }

@@ -106,6 +106,33 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The child's language of the index's list ({code, pack}): ?lang= first,
+    // then the browser's languages; the first the game has wins, a region
+    // falling back to its language ("de-AT" to "de", "pt-PT" to "pt-BR"),
+    // and English when none fits, as the desktop game reads its locale.
+    chooseLanguage: function (offered) {
+      var wanted = [];
+      if (typeof location !== 'undefined') {
+        var asked = new URLSearchParams(location.search).get('lang');
+        if (asked) wanted.push(asked);
+      }
+      if (typeof navigator !== 'undefined') {
+        wanted = wanted.concat(navigator.languages || (navigator.language ? [navigator.language] : []));
+      }
+      var tag = function (s) { return String(s).split(/[.@]/)[0].replace(/_/g, '-').toLowerCase(); };
+      var primary = function (s) { return s.split('-')[0]; };
+      for (var i = 0; i < wanted.length; ++i) {
+        var w = tag(wanted[i]), j;
+        if (!w) continue;
+        for (j = 0; j < offered.length; ++j) if (offered[j].code.toLowerCase() === w) return offered[j];
+        for (j = 0; j < offered.length; ++j) {
+          if (primary(offered[j].code.toLowerCase()) === primary(w)) return offered[j];
+        }
+      }
+      for (j = 0; j < offered.length; ++j) if (offered[j].code === 'en') return offered[j];
+      return offered[0] || null;
+    },
+
     // Before the game starts: the index, the first pack and the stored
     // settings. Called from the page's preRun; the page may have asked for
     // the index and the first pack already (Module.startFetches).
@@ -120,7 +147,11 @@ mergeInto(LibraryManager.library, {
         LSWeb.index = JSON.parse(text);
         FS.mkdirTree(folder);
         FS.writeFile(folder + '/packs.json', text);
-        return LSWeb.fetchPack(LSWeb.index.first, early.first);
+        // The child's language pack comes with the first one, and no other.
+        var language = LSWeb.chooseLanguage(LSWeb.index.languages || []);
+        Module['language'] = language ? language.code : '';
+        return Promise.all([LSWeb.fetchPack(LSWeb.index.first, early.first),
+                            language ? LSWeb.fetchPack(language.pack) : null]);
       }).then(function () {
         removeRunDependency('little-surgeon-data');
       }).catch(function (error) {
