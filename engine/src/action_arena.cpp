@@ -26,7 +26,9 @@ namespace {
 // masking. A block goes back when the last thing carved from it is freed;
 // one empty block is kept for the next burst.
 constexpr std::size_t kBlock = 16 * 1024;
-constexpr std::size_t kAlign = alignof(std::max_align_t);
+// Each action starts on a cache line of its own: its header and the record
+// of the sequence under way then take one or two lines, not two or three.
+constexpr std::size_t kAlign = 64;
 // Anything larger is a heap block of its own.
 constexpr std::size_t kLargest = 1024;
 

@@ -1,8 +1,8 @@
-// Where actions live. A node's actions are made together (a sequence and
-// everything in it, one after another) and read together on every tick, so
-// they are carved from shared blocks in the order they are made: what one
-// tick reads of one node lies side by side in memory instead of in a dozen
-// scattered heap blocks. Only the game thread makes and frees actions.
+// Where actions live. Each action is one block of memory (its header and
+// program, see action_program.hpp), and the actions of a scene are made
+// together and read together on every tick, so they are carved side by side
+// from shared blocks in the order they are made rather than scattered over
+// the heap. Only the game thread makes and frees actions.
 #pragma once
 
 #include <cstddef>

@@ -297,54 +297,6 @@ void Director::collectTicking() {
     ticking_.version = Node::tickSetVersion();
 }
 
-// Stepping a node reads the node, its list of actions and the actions, which
-// are carved side by side with the outermost one last (see action_arena):
-// what a step reads lies in the few hundred bytes up to that one. Over more
-// nodes than the cache holds, each of those is a wait for memory, one after
-// the other; asking for them some nodes ahead lets the waits overlap. Fewer
-// nodes (a node and its actions take about a kilobyte) stay in the cache,
-// where asking costs more than it saves.
-void Director::stepActions(double dt) {
-    constexpr std::size_t kManyNodes = 2048;
-    constexpr std::size_t kNodeAhead = 24;
-    constexpr std::size_t kListAhead = 16;
-    constexpr std::size_t kActionsAhead = 8;
-    constexpr int kLinesBefore = 10;
-    constexpr int kLine = 64;
-    const std::vector<Node*>& nodes = ticking_.actions;
-    const std::size_t count = nodes.size();
-    if (count < kManyNodes) {
-        for (Node* n : nodes) {
-            if (n->running_) {
-                n->stepActions(dt);
-            }
-        }
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kNodeAhead < count) {
-            const char* node = reinterpret_cast<const char*>(nodes[i + kNodeAhead]);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + kLine - 1);
-        }
-        if (i + kListAhead < count) {
-            __builtin_prefetch(nodes[i + kListAhead]->actions_.data());
-        }
-        if (i + kActionsAhead < count) {
-            const auto& actions = nodes[i + kActionsAhead]->actions_;
-            if (!actions.empty()) {
-                const char* outer = reinterpret_cast<const char*>(actions.front().get());
-                for (int line = -kLinesBefore; line <= 1; ++line) {
-                    __builtin_prefetch(outer + line * kLine);
-                }
-            }
-        }
-        if (nodes[i]->running_) {
-            nodes[i]->stepActions(dt);
-        }
-    }
-}
-
 void Director::tick(double dt) {
     if (animating_) {
         inTick_ = true;
@@ -357,7 +309,7 @@ void Director::tick(double dt) {
         // starts during the tick waits for the next one anyway, so lists
         // collected as the tick begins miss nothing.
         collectTicking();
-        stepActions(dt);
+        Node::stepActionsOf(ticking_.actions, dt);
         for (Node* n : ticking_.updates) {
             if (n->running_) {
                 n->update(static_cast<float>(dt));

@@ -5,7 +5,7 @@
 // destroyed while the loop runs: stopped actions move to retired_ and dead
 // schedules are only marked, then both are swept when the loop is over.
 // Anything started or armed during a loop waits for the next tick.
-#include "action_time.hpp"
+#include "action_step.hpp"
 #include "node_schedule.hpp"
 
 #include <engine/action.hpp>
@@ -88,12 +88,14 @@ int Node::numberOfRunningActions() const {
 }
 
 void Node::compactActions() {
-    std::erase_if(actions_, [](const std::unique_ptr<Action>& a) { return !a || a->isDone(); });
+    actions_.eraseIf([](const std::unique_ptr<Action>& a) { return !a || a->isDone(); });
     retired_.clear();
     actionsToSweep_ = false;
 }
 
-void Node::stepActions(double dt) {
+// Inline so that the director's loop over every animated node runs as one
+// function: no call per node or per action on the way to the leaf.
+[[gnu::always_inline]] inline void Node::stepActionsInline(double dt) {
     if (actions_.empty() || steppingActions_) {
         return;
     }
@@ -103,14 +105,72 @@ void Node::stepActions(double dt) {
     for (std::size_t i = 0; i < present; ++i) {
         Action* a = actions_[i].get();
         if (a && a->startSerial_ <= tickFence) {
-            a->step(dt);
+            std::byte* program = ActionProgram::program(*a);
+            ActionProgram::step(*a, program, dt);
             // The step may have stopped (and retired) this very action.
-            anyDone = anyDone || actions_[i].get() != a || a->isDone();
+            anyDone = anyDone || actions_[i].get() != a || ActionProgram::isDone(*a, program);
         }
     }
     steppingActions_ = false;
     if (anyDone || actionsToSweep_) {
         compactActions();
+    }
+}
+
+void Node::stepActions(double dt) {
+    stepActionsInline(dt);
+}
+
+// Stepping a node reads the node, its list of actions and the action's
+// block: the header and the record of the sequence under way, then the
+// record of the child under way. Over more nodes than the cache holds, each
+// of those is a wait for memory, one after the other; asking for them some
+// nodes ahead lets the waits overlap (the block a few nodes later than the
+// node, once the node has arrived, and the child's record later still, once
+// the header that says where it lies has). Fewer nodes stay in the cache,
+// where asking costs more than it saves.
+void Node::stepActionsOf(const std::vector<Node*>& nodes, double dt) {
+    constexpr std::size_t kManyNodes = 2048;
+    constexpr std::size_t kNodeAhead = 48;
+    constexpr std::size_t kBlockAhead = 24;
+    constexpr std::size_t kChildAhead = 12;
+    constexpr int kLine = 64;
+    const std::size_t count = nodes.size();
+    if (count < kManyNodes) {
+        for (Node* n : nodes) {
+            if (n->running_) {
+                n->stepActionsInline(dt);
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kNodeAhead < count) {
+            const char* node = reinterpret_cast<const char*>(nodes[i + kNodeAhead]);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + kLine);
+        }
+        if (i + kBlockAhead < count) {
+            const Node* n = nodes[i + kBlockAhead];
+            if (const Action* a = n->actions_.empty() ? nullptr : n->actions_.front().get()) {
+                const char* block = reinterpret_cast<const char*>(a);
+                __builtin_prefetch(block);
+                __builtin_prefetch(block + kLine);
+            }
+        }
+        if (i + kChildAhead < count) {
+            const ActionList& actions = nodes[i + kChildAhead]->actions_;
+            if (const Action* a = actions.empty() ? nullptr : actions.front().get();
+                a && a->aheadAt_ != 0) {
+                const char* child =
+                    reinterpret_cast<const char*>(ActionProgram::program(*a)) + a->aheadAt_;
+                __builtin_prefetch(child);
+                __builtin_prefetch(child + kLine - 8);
+            }
+        }
+        if (nodes[i]->running_) {
+            nodes[i]->stepActionsInline(dt);
+        }
     }
 }
 

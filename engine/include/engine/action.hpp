@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,49 +23,54 @@ namespace engine {
 
 class Node;
 
+// An action is one block of memory: this small header, then its whole
+// composition as plain records laid out in the order they play (a sequence,
+// then its children one after another). Stepping a node walks that block
+// with no call through a pointer, and a tick allocates nothing.
 class Action {
 public:
-    virtual ~Action() = default;
-    // Actions are carved side by side from shared blocks (see action_arena).
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* p, std::size_t bytes) noexcept;
+    ~Action();
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+    // The block goes back to where it was carved from, whatever its size.
+    static void operator delete(Action* action, std::destroying_delete_t);
     // (Re)starts on target: reads the starting values and resets elapsed time.
-    virtual void start(Node* target);
+    void start(Node* target);
     // Advances by dt seconds of game time.
-    virtual void step(double dt) = 0;
-    virtual bool isDone() const = 0;
-    virtual void stop();
+    void step(double dt);
+    bool isDone() const;
+    // Forgets the node: nothing more of the action runs.
+    void stop();
     Node* target() const { return target_; }
 
 protected:
-    Node* target_ = nullptr;
+    Action() = default;
 
 private:
     friend class Node;
+    friend class FiniteAction;
+    friend struct ActionProgram;
+    Node* target_ = nullptr;
+    // The clock of the timed part (the action itself, or what a repeat
+    // forever or a speed change runs).
+    double elapsed_ = 0;
     unsigned long long startSerial_ = 0;  // when Node::run started it
+    std::uint32_t programBytes_ = 0;
+    // Where in the program the child last started lies, for reading it in
+    // ahead of the tick (0: nowhere known).
+    std::uint16_t aheadAt_ = 0;
+    bool firstStep_ = true;
 };
 
 // An action with a known duration (instant actions have duration 0).
 class FiniteAction : public Action {
 public:
-    explicit FiniteAction(double duration);
-    double duration() const { return duration_; }
-    double elapsed() const { return elapsed_; }
-    void start(Node* target) override;
-    // Time always reaches a finite action through its progress.
-    void step(double dt) final;
-    bool isDone() const final;
-    // Applies progress t, 0 at the start and 1 at the end.
-    virtual void update(float t) = 0;
-    // The same in double precision. Sequences and repeats work on it so that
-    // the loop boundaries of a long repeat stay exact; the default hands the
-    // progress on to update().
-    virtual void updateAt(double t) { update(static_cast<float>(t)); }
+    double duration() const;
+    double elapsed() const;
 
-protected:
-    double duration_;
-    double elapsed_ = 0;
-    bool firstStep_ = true;
+private:
+    friend struct ActionProgram;
+    FiniteAction() = default;
 };
 
 using ActionPtr = std::unique_ptr<Action>;

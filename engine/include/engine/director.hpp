@@ -126,7 +126,6 @@ private:
     void dropScenes();
     void finishTransition();
     void collectTicking();
-    void stepActions(double dt);
     std::unique_ptr<View> view_;
     std::vector<std::unique_ptr<Scene>> stack_;
     std::unique_ptr<Transition> transition_;

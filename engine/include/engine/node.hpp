@@ -4,6 +4,7 @@
 // frame that removed it has ended.
 #pragma once
 
+#include <engine/action_list.hpp>
 #include <engine/geometry.hpp>
 
 #include <cstdint>
@@ -15,14 +16,15 @@
 
 namespace engine {
 
-class Action;
 class Renderer;
 struct TouchListener;
 struct KeyListener;
 
 inline constexpr int kNoTag = -1;
 
-class Node {
+// Aligned to a cache line: see the fields a tick reads, at the top of the
+// private part.
+class alignas(64) Node {
 public:
     Node();
     virtual ~Node();
@@ -180,6 +182,9 @@ private:
     static std::uint64_t tickSetVersion();
     static void tickSetChanged();
     struct Schedule;
+    // Steps the actions of every node of the list that is running.
+    static void stepActionsOf(const std::vector<Node*>& nodes, double dt);
+    void stepActionsInline(double dt);
     void sortChildren() const;
     void enterTree();
     void exitTree();
@@ -190,9 +195,11 @@ private:
     void markTransformDirty() { transformDirty_ = true; }
 
     // What a tick reads and writes of an animated node comes first, next to
-    // the vtable, so a tick over many nodes touches as few cache lines as it
-    // can. While actions or schedules are being stepped, stopped entries are
-    // only marked (their code may still be on the stack) and swept afterwards.
+    // the vtable, and a node starts on a cache line (alignas above): stepping
+    // a node with one action reads that one line of it, and its action's
+    // block (the list keeps its first action inside the node). While actions or schedules are being
+    // stepped, stopped entries are only marked (their code may still be on the stack) and swept
+    // afterwards.
     bool running_ = false;
     bool steppingActions_ = false;
     bool steppingSchedules_ = false;
@@ -201,7 +208,7 @@ private:
     mutable bool orderDirty_ = false;
     mutable bool transformDirty_ = true;
     bool visible_ = true;
-    std::vector<std::unique_ptr<Action>> actions_;
+    ActionList actions_;
     Vec2 position_;
     float scaleX_ = 1, scaleY_ = 1;
     int opacity_ = 255;
