@@ -181,6 +181,8 @@ struct ActionProgram {
 private:
     static void updateRare(Action& a, std::byte* op, double t);
     static void loopAgain(Action& a, std::byte* op);
+    // A speed change's step: its inner action's, with the time scaled.
+    static void stepFaster(Action& a, std::byte* op, double dt);
     static bool timedDone(const Action& a, const std::byte* op);
     static void stepTimed(Action& a, std::byte* op, double dt);
     static std::byte* sequenceChild(Action& a, std::byte* op, double& t);

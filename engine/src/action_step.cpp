@@ -339,4 +339,8 @@ void ActionProgram::loopAgain(Action& a, std::byte* op) {
     }
 }
 
+void ActionProgram::stepFaster(Action& a, std::byte* op, double dt) {
+    step(a, op + sizeof(SpeedOp), dt * static_cast<double>(as<SpeedOp>(op).factor));
+}
+
 }  // namespace engine

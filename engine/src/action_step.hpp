@@ -153,7 +153,7 @@ inline bool ActionProgram::timedDone(const Action& a, const std::byte* op) {
             return;
         }
         case OpKind::Speed:
-            step(a, stepping::inner<SpeedOp>(op), dt * static_cast<double>(as<SpeedOp>(op).factor));
+            stepFaster(a, op, dt);
             return;
         default:
             stepTimed(a, op, dt);

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -508,6 +510,81 @@ TEST(ActionRounding, MatchesLroundAcrossAndBeyondTheOpacityRange) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+// Composing moves what a callback holds (and a frame list) into the new
+// action: it must go exactly once, when the action it ended up in goes,
+// however deep it lies, whether the action ran or not.
+TEST_F(ActionTest, WhatACallbackHoldsGoesOnceWithItsAction) {
+    using Make = std::function<ActionPtr(std::function<void()>)>;
+    const std::pair<const char*, Make> kShapes[] = {
+        {"alone", [](auto fn) { return call(fn); }},
+        {"in a sequence",
+         [](auto fn) {
+             return seq(delay(0.1), call(fn), moveBy(1, {1, 0}));
+         }},
+        {"in a spawn in a repeat",
+         [](auto fn) { return repeat(spawn(call(fn), animate({"eye_1.png"}, 0.2)), 3); }},
+        {"eased", [](auto fn) { return easeBackOut(seq(call(fn), delay(0.5))); }},
+        {"in a sped-up repeat forever",
+         [](auto fn) { return speed(repeatForever(seq(delay(0.2), call(fn))), 2); }},
+    };
+    for (const auto& [name, make] : kShapes) {
+        for (bool run : {false, true}) {
+            auto held = std::make_shared<int>(0);
+            ActionPtr a = make([held] { ++*held; });
+            EXPECT_EQ(held.use_count(), 2) << name << ": a copy was left behind";
+            if (run) {
+                auto n = Sprite::create("eye_0.png");
+                n->run(std::move(a));
+                for (int i = 0; i < 40; ++i) {
+                    n->stepActions(1.0 / 60);
+                }
+                EXPECT_GE(*held, 1) << name;
+            } else {
+                a.reset();
+            }
+            EXPECT_EQ(held.use_count(), 1) << name << (run ? " (ran)" : " (never ran)");
+        }
+    }
+}
+
+// A sequence too long for the shared blocks (and for the read-ahead's
+// offsets) plays each child in turn, and a node running several actions
+// keeps the others going when the first is stopped.
+TEST_F(ActionTest, LongSequencesAndManyActionsOnANode) {
+    auto n = Node::create();
+    int calls = 0;
+    std::vector<FinitePtr> steps;
+    for (int i = 0; i < 3000; ++i) {
+        steps.push_back(moveBy(1.0 / 60, {1, 0}));
+        steps.push_back(call([&] { ++calls; }));
+    }
+    n->run(sequence(std::move(steps)));
+    Action* fade = n->run(fadeOut(10));
+    n->run(scaleTo(1, 2));
+    n->run(seq(delay(0.5), rotateBy(0.5, 90)));
+    for (int i = 0; i < 60; ++i) {
+        n->stepActions(1.0 / 60);
+    }
+    // The scale and the turn ended on this tick; the sequence goes on.
+    n->stopAction(fade);
+    EXPECT_EQ(n->numberOfRunningActions(), 1);
+    for (int i = 0; i < 3000; ++i) {
+        n->stepActions(1.0 / 60);
+    }
+    EXPECT_EQ(calls, 3000);
+    EXPECT_FLOAT_EQ(n->position().x, 3000);
+    EXPECT_FLOAT_EQ(n->scaleX(), 2);
+    EXPECT_FLOAT_EQ(n->rotation(), 90);
+    EXPECT_EQ(n->opacity(), 230);  // a tenth of the fade, then stopped
+    EXPECT_EQ(n->numberOfRunningActions(), 0);
 }
 
 }  // namespace
