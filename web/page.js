@@ -75,7 +75,10 @@
   portrait.addEventListener ? portrait.addEventListener('change', turned) : portrait.addListener(turned);
 
   // --- the progress bar, and the picture for a level that needs the network --
-  var started = false, waiting = false, troubled = false;
+  // `troubled` holds the packs whose last fetch failed: another pack coming
+  // in (the fonts, from the cache) says nothing of the network.
+  var started = false, waiting = false, troubled = {};
+  var inTrouble = function () { return Object.keys(troubled).length > 0; };
   var progress = function (got, total) {
     $('progress').querySelector('.fill').style.width =
         (total > 0 ? Math.min(100, Math.round(100 * got / total)) : 50) + '%';
@@ -83,8 +86,8 @@
   // While the game waits for a pack the network does not bring, the picture
   // replaces the bar; its house button (or the back key) leaves the level.
   var showWaiting = function () {
-    show('progress', started && waiting && !troubled);
-    show('offline', started && waiting && troubled);
+    show('progress', started && waiting && !inTrouble());
+    show('offline', started && waiting && inTrouble());
   };
   $('offline-home').addEventListener('click', function () {
     if (window.Module && Module.calledRun) Module._ls_web_leave_wait();
@@ -291,20 +294,19 @@
     instantiateWasm: instantiateWasm,
     onPackProgress: function (name, got, total) {
       progress(got, total);
-      if (troubled) {
-        troubled = false;
+      if (name in troubled) {
+        delete troubled[name];
         showWaiting();
       }
     },
-    onPackTrouble: function () {
-      troubled = true;
+    onPackTrouble: function (name) {
+      troubled[name] = true;
       showWaiting();
     },
     onOutdated: function () { takeNewBuild(true); },
     onWaiting: function (on) {
       if (on && !waiting) progress(0, 1);
       waiting = on;
-      if (!on) troubled = false;
       showWaiting();
     },
     onRuntimeInitialized: function () {
