@@ -326,6 +326,20 @@
         });
       }
     },
+    // The game chose the child's language (library_web.js): the page's own
+    // covers take its words from the index, each by the name of its place.
+    onLanguage: function (language) {
+      var words = language.words || {};
+      document.documentElement.lang = language.code;
+      document.querySelectorAll('[data-word]').forEach(function (el) {
+        var w = words[el.getAttribute('data-word')];
+        if (w) el.textContent = w;
+      });
+      document.querySelectorAll('[data-word-label]').forEach(function (el) {
+        var w = words[el.getAttribute('data-word-label')];
+        if (w) el.setAttribute('aria-label', w);
+      });
+    },
     onEnded: function () {
       ended = true;
       if (ownEntry(history.state)) history.back();

@@ -362,7 +362,7 @@ await check('on a notched phone the game stays inside the safe area', async () =
   await notched.close();
 });
 
-await check('?lang=de-AT: the German pack alone comes, the game says de and shows its German title', async () => {
+await check('?lang=de-AT: the German pack alone comes, the game says de and shows its German title and page', async () => {
   const german = await context.newPage();
   const languagePacks = new Set();
   german.on('request', (r) => {
@@ -378,6 +378,11 @@ await check('?lang=de-AT: the German pack alone comes, the game says de and show
     FS.analyzePath('/data/languages/de/ZEL_110620_MS_Title.png').exists,
     FS.analyzePath('/data/languages/en').exists]);
   assert.deepEqual(files, [true, true, false]);
+  // The page's own covers speak German too, before any of them is shown.
+  const covers = await german.evaluate(() => [document.documentElement.lang,
+    document.querySelector('#ended p').textContent, document.querySelector('#gate button').textContent,
+    document.querySelector('#offline-home').getAttribute('aria-label')]);
+  assert.deepEqual(covers, ['de', 'Bis bald!', 'Zurück zum Spiel', 'Zurück zu den Levels']);
   await shot(german, 'title-de');
   await german.close();
 });

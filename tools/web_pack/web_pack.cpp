@@ -12,7 +12,8 @@
 // out the English placeholders of those files. Writes OUT/<pack>.pack,
 // OUT/music/* and OUT/packs.json, the index the page and the web platform
 // read; its "languages" lists each language's code and pack in the catalog's
-// order.
+// order, with the words of the page's own covers in that language ("words",
+// from the catalog's "page").
 //
 // A pack is "LSPK", a little-endian 32-bit length, that many bytes of JSON
 // ([{"path": ..., "size": ...}, ...], paths relative to the data folder),
@@ -201,6 +202,29 @@ Pack languagePack(const Folders& f, const std::string& code) {
 
 // The names the game asks for that every language gives a file of its own
 // (English has them all).
+// The catalog's "page": [{"name": place, "text": {code: words}}] as, for each
+// language, {place: words}.
+void collectPageWords(const nlohmann::json& doc,
+                      std::map<std::string, nlohmann::json>& byLanguage) {
+    const auto page = doc.find("page");
+    if (page == doc.end() || !page->is_array()) {
+        return;
+    }
+    for (const auto& place : *page) {
+        const auto name = place.find("name");
+        const auto text = place.find("text");
+        if (!place.is_object() || name == place.end() || !name->is_string() ||
+            text == place.end() || !text->is_object()) {
+            continue;
+        }
+        for (const auto& [code, words] : text->items()) {
+            if (words.is_string()) {
+                byLanguage[code][name->get<std::string>()] = words;
+            }
+        }
+    }
+}
+
 std::set<std::string> namesInLanguages(const Folders& f) {
     std::set<std::string> names;
     std::error_code ec;
@@ -293,6 +317,7 @@ int main(int argc, char** argv) {
     std::vector<File> music;
     bool ok = true;
     std::vector<std::string> languageCodes;
+    std::map<std::string, nlohmann::json> pageWords;
     const std::set<std::string> inLanguagePacks =
         f.languages.empty() ? std::set<std::string>() : namesInLanguages(f);
     for (const fs::path& catalogFile : engine::catalog::catalogFiles(f.catalog)) {
@@ -302,6 +327,7 @@ int main(int argc, char** argv) {
         const auto doc = nlohmann::json::parse(in, nullptr, false);
         std::vector<std::string> problems;
         const auto entries = engine::catalog::parse(doc, problems);
+        collectPageWords(doc, pageWords);
         for (const auto& l : engine::catalog::parseLanguages(doc, problems)) {
             std::error_code ec;
             if (!f.languages.empty() && fs::is_directory(f.languages / l.code, ec)) {
@@ -354,7 +380,8 @@ int main(int argc, char** argv) {
                             {"music", musicNames},
                             {"languages", nlohmann::json::array()}};
     for (const auto& code : languageCodes) {
-        index["languages"].push_back({{"code", code}, {"pack", "lang-" + code}});
+        nlohmann::json words = pageWords.count(code) ? pageWords[code] : nlohmann::json::object();
+        index["languages"].push_back({{"code", code}, {"pack", "lang-" + code}, {"words", words}});
     }
     for (const auto& [name, pack] : packs) {
         ok = writePack(f, pack, index) && ok;

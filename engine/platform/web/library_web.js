@@ -150,6 +150,7 @@ mergeInto(LibraryManager.library, {
         // The child's language pack comes with the first one, and no other.
         var language = LSWeb.chooseLanguage(LSWeb.index.languages || []);
         Module['language'] = language ? language.code : '';
+        if (language && Module['onLanguage']) Module['onLanguage'](language);
         return Promise.all([LSWeb.fetchPack(LSWeb.index.first, early.first),
                             language ? LSWeb.fetchPack(language.pack) : null]);
       }).then(function () {
