@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #define STB_IMAGE_WRITE_STATIC
@@ -27,8 +28,9 @@ namespace {
 class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps two checkouts' runs at the same time apart.
         root_ = fs::temp_directory_path() /
-                ("ls_assets_" +
+                ("ls_assets_" + std::to_string(::getpid()) + "_" +
                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         for (const char* d : {"art", "gen", "project", "project/fonts"}) {
