@@ -174,11 +174,11 @@ ls_web_deps() {
 LS_WEB_NODE_PACKAGES=(playwright-core@1.57.0 puppeteer-core@26.3.0 selenium-webdriver@4.54.0)
 
 ls_web_node() {
-  local dir spec missing=()
+  local dir wanted missing=()
   dir=$(ls_web_root)/build/web-node
-  for spec in "${LS_WEB_NODE_PACKAGES[@]}"; do
-    grep -qs "\"version\": \"${spec##*@}\"" "$dir/node_modules/${spec%@*}/package.json" ||
-      missing+=("$spec")
+  for wanted in "${LS_WEB_NODE_PACKAGES[@]}"; do
+    grep -qs "\"version\": \"${wanted##*@}\"" "$dir/node_modules/${wanted%@*}/package.json" ||
+      missing+=("$wanted")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   mkdir -p "$dir"

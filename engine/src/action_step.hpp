@@ -1,4 +1,4 @@
-// The part of stepping an action that runs on every tick of every animated
+// What stepping an action does on every tick of every animated
 // node, inline so that a tick over many nodes runs as one loop: the clock,
 // the walk down a sequence to the child under way, eases, moves, scales and
 // fades. Everything rarer (a child finishing, callbacks, spawns, repeats,

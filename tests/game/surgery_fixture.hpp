@@ -125,7 +125,7 @@ public:
         up(at);
     }
 
-    // While a tool is held, the part of it that works is drawn where the tip
+    // While a tool is held, its working end is drawn where the tip
     // probe tests: the probe's centre lies on the held tool's picture.
     void expectTipOnTool(const step::Step& row) {
         const engine::Node* moved = row.held != nullptr ? row.held : row.tool;
