@@ -44,6 +44,9 @@ async function check(name, body) {
   } catch (error) {
     results.push({name, ok: false});
     console.log(`FAIL ${name}: ${error.stack || error}`);
+  } finally {
+    // A check that fails offline leaves the network back for the next ones.
+    if (offline) await setOffline(false);
   }
 }
 
@@ -51,6 +54,7 @@ async function check(name, body) {
 // error; those are the test's own doing, anything else still counts.
 async function setOffline(on) {
   await context.setOffline(on);
+  offline = on;
   if (on) {
     offlineFrom = errors.length;
   } else {
@@ -59,6 +63,7 @@ async function setOffline(on) {
   }
 }
 let offlineFrom = 0;
+let offline = false;
 
 const shot = (page, name) => page.screenshot({path: join(artefacts, name + '.png')});
 
