@@ -151,6 +151,33 @@ std::optional<File> forBrowser(const Folders& f, std::optional<File> file) {
     return file;
 }
 
+// The game reads a catalog for names, sizes, kinds and words; what the art
+// tool draws each placeholder from ("look") is four fifths of its text and the
+// game drops it. The page's copy goes without it, compact: fewer bytes before
+// Play, and less to parse while the page waits for its first frame.
+void dropLooks(nlohmann::json& value) {
+    if (value.is_object()) {
+        if (value.contains("name")) {
+            value.erase("look");
+        }
+        for (auto& [key, member] : value.items()) {
+            dropLooks(member);
+        }
+    } else if (value.is_array()) {
+        for (auto& member : value) {
+            dropLooks(member);
+        }
+    }
+}
+
+fs::path catalogForPage(const Folders& f, const fs::path& catalogFile, nlohmann::json doc) {
+    dropLooks(doc);
+    const fs::path to = f.work / "catalog" / catalogFile.filename();
+    fs::create_directories(to.parent_path());
+    std::ofstream(to, std::ios::binary | std::ios::trunc) << doc.dump();
+    return to;
+}
+
 std::optional<File> locateSound(const Folders& f, const Entry& e) {
     if (!f.art.empty() && isFile(f.art / e.name)) {
         return File{"art/" + e.name, f.art / e.name};
@@ -321,10 +348,11 @@ int main(int argc, char** argv) {
     const std::set<std::string> inLanguagePacks =
         f.languages.empty() ? std::set<std::string>() : namesInLanguages(f);
     for (const fs::path& catalogFile : engine::catalog::catalogFiles(f.catalog)) {
-        packs[kFirstPack].files.push_back(
-            {"catalog/" + catalogFile.filename().string(), catalogFile});
         std::ifstream in(catalogFile);
         const auto doc = nlohmann::json::parse(in, nullptr, false);
+        packs[kFirstPack].files.push_back(
+            {"catalog/" + catalogFile.filename().string(),
+             doc.is_discarded() ? catalogFile : catalogForPage(f, catalogFile, doc)});
         std::vector<std::string> problems;
         const auto entries = engine::catalog::parse(doc, problems);
         collectPageWords(doc, pageWords);
