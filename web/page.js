@@ -309,10 +309,9 @@
       waiting = on;
       showWaiting();
     },
+    // The game drew its first scene in the animation frame that began then.
+    onFirstFrame: function (at) { window.LittleSurgeon.firstFrameAt = at; },
     onRuntimeInitialized: function () {
-      // main() runs next and asks for its first frame; this callback runs in
-      // that same animation frame, just before the game draws.
-      requestAnimationFrame(function () { window.LittleSurgeon.firstFrameAt = performance.now(); });
       started = true;
       standInFront();
       show('progress', false);

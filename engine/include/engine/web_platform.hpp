@@ -75,6 +75,8 @@ public:
     Impl& impl() { return *impl_; }
 
 private:
+    // The start after the GL context, one step per animation frame.
+    void launchStep();
     void frame();
     void tickOnce();
     bool waitingForPacks();

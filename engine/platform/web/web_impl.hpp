@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gl_renderer.hpp"
+#include "render_scale.hpp"
 
 #include <engine/web_platform.hpp>
 
@@ -24,8 +25,16 @@ struct WebPlatform::Impl {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::unique_ptr<GlRenderer> renderer;
     bool contextLost = false;
-    int pixelWidth = 0, pixelHeight = 0;  // the canvas's drawing buffer
+    // The screen's pixels under the canvas: the game's view and its touches
+    // work in these. The drawing buffer has them times the render scale.
+    int pixelWidth = 0, pixelHeight = 0;
+    int bufferWidth = 0, bufferHeight = 0;
     double cssWidth = 1, cssHeight = 1;
+    RenderScale renderScale;
+    bool timingFrame = false;  // the last drawn frame's main-thread time is on its way
+    int launchSteps = 0;       // taken so far, one per frame until launched
+    bool launched = false;
+    bool firstFrameDrawn = false;
 
     double lastFrame = 0;  // ms, emscripten_get_now()
     double owed = 0;       // seconds of game time not ticked yet

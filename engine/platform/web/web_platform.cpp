@@ -72,22 +72,66 @@ Vec2 WebPlatform::Impl::toPixels(double cssX, double cssY) const {
             static_cast<float>(cssY * pixelHeight / cssHeight)};
 }
 
-// The drawing buffer follows the canvas's CSS size times the device pixel
-// ratio, so the game is sharp on every screen and touches land where drawn.
+// The main thread's time for a drawn frame: from the start of its animation
+// frame to the first task after it, so it holds the game's own work and the
+// browser's style, paint and commit of the canvas (which waits for the GPU
+// where the picture is read back). The message posted at the end of the
+// frame arrives once all of that is done.
+EM_JS(void, ls_web_time_frame, (double start), {
+    var timer = Module.lsFrameTimer;
+    if (!timer) {
+        timer = Module.lsFrameTimer = {channel : new MessageChannel(), start : 0, ms : -1};
+        timer.channel.port1.onmessage = function() {
+            timer.ms = performance.now() - timer.start;
+        };
+    }
+    timer.start = start;
+    timer.channel.port2.postMessage(0);
+});
+// The last timed frame's figure, once (-1 when none has come in since).
+EM_JS(double, ls_web_frame_time, (), {
+    var timer = Module.lsFrameTimer;
+    if (!timer)
+        return -1;
+    var ms = timer.ms;
+    timer.ms = -1;
+    return ms;
+});
+
+// The page hears when the game has drawn its first scene.
+EM_JS(void, ls_web_first_frame, (double at), {
+    if (Module.onFirstFrame)
+        Module.onFirstFrame(at);
+});
+
+// The view follows the canvas's CSS size times the device pixel ratio, so the
+// game is sharp on every screen and touches land where drawn. The drawing
+// buffer is that times the render scale, never coarser than one pixel per
+// CSS pixel.
 static void fitCanvas(WebPlatform::Impl& impl) {
     double w = 0, h = 0;
     emscripten_get_element_css_size(WebPlatform::Impl::kCanvas, &w, &h);
     const double ratio = emscripten_get_device_pixel_ratio();
     impl.cssWidth = std::max(1.0, w);
     impl.cssHeight = std::max(1.0, h);
-    const int pw = std::max(1, static_cast<int>(std::lround(impl.cssWidth * ratio)));
-    const int ph = std::max(1, static_cast<int>(std::lround(impl.cssHeight * ratio)));
+    impl.renderScale.setFloor(ratio > 1 ? 1 / ratio : 1);
+    const auto pixels = [](double css, double scale) {
+        return std::max(1, static_cast<int>(std::lround(css * scale)));
+    };
+    const int pw = pixels(impl.cssWidth, ratio);
+    const int ph = pixels(impl.cssHeight, ratio);
+    const int bw = pixels(impl.cssWidth, ratio * impl.renderScale.scale());
+    const int bh = pixels(impl.cssHeight, ratio * impl.renderScale.scale());
+    if (bw != impl.bufferWidth || bh != impl.bufferHeight) {
+        impl.bufferWidth = bw;
+        impl.bufferHeight = bh;
+        emscripten_set_canvas_element_size(WebPlatform::Impl::kCanvas, bw, bh);
+    }
     if (pw == impl.pixelWidth && ph == impl.pixelHeight) {
         return;
     }
     impl.pixelWidth = pw;
     impl.pixelHeight = ph;
-    emscripten_set_canvas_element_size(WebPlatform::Impl::kCanvas, pw, ph);
     if (View* view = Director::instance().view()) {
         view->setFrameSize({static_cast<float>(pw), static_cast<float>(ph)});
     }
@@ -111,11 +155,9 @@ int WebPlatform::run(Application& app) {
         return 1;
     }
     emscripten_webgl_make_context_current(impl_->context);
-    impl_->renderer = std::make_unique<GlRenderer>();
     emscripten_set_webglcontextlost_callback(Impl::kCanvas, this, EM_FALSE, contextLost);
     emscripten_set_webglcontextrestored_callback(Impl::kCanvas, this, EM_FALSE, contextRestored);
     impl_->installInput(this);
-    impl_->readPackIndex();
 
     Director& director = Director::instance();
     director.setAudio(std::make_unique<RecordingAudio>(config_.mute ? nullptr : makeWebAudio()));
@@ -128,18 +170,35 @@ int WebPlatform::run(Application& app) {
         }
     }
 
-    setCurrent(this);
-    if (!app.didFinishLaunching()) {
-        return 1;
-    }
-    if (afterLaunch_) {
-        afterLaunch_();
-    }
+    // The rest of the start comes a step per animation frame, so no task
+    // runs long and the browser paints in between.
     running = this;
-    impl_->lastFrame = emscripten_get_now();
     emscripten_set_main_loop_arg([](void* p) { static_cast<WebPlatform*>(p)->frame(); }, this, 0,
                                  EM_FALSE);
     return 0;
+}
+
+void WebPlatform::launchStep() {
+    Impl& impl = *impl_;
+    switch (impl.launchSteps++) {
+        case 0:  // where each file comes from, and the shaders
+            impl.readPackIndex();
+            impl.renderer = std::make_unique<GlRenderer>();
+            return;
+        default:  // the game's first scene, drawn in the frame after
+            impl.launched = true;
+            setCurrent(this);
+            if (!app_->didFinishLaunching()) {
+                std::fprintf(stderr, "little-surgeon: the game did not start\n");
+                emscripten_cancel_main_loop();
+                running = nullptr;
+                return;
+            }
+            if (afterLaunch_) {
+                afterLaunch_();
+            }
+            impl.lastFrame = emscripten_get_now();
+    }
 }
 
 void WebPlatform::enterBackground() {
@@ -182,6 +241,16 @@ void WebPlatform::tickOnce() {
 void WebPlatform::frame() {
     Director& director = Director::instance();
     Impl& impl = *impl_;
+    const double frameStart = emscripten_get_now();
+    if (!impl.launched) {
+        launchStep();
+        return;
+    }
+    const double lastFrameTime = ls_web_frame_time();
+    if (impl.timingFrame && lastFrameTime >= 0) {
+        impl.timingFrame = false;
+        impl.renderScale.addFrame(lastFrameTime);
+    }
     if (director.hasEnded()) {
         emscripten_cancel_main_loop();
         running = nullptr;
@@ -237,9 +306,19 @@ void WebPlatform::frame() {
     GlRenderer& r = *impl.renderer;
     const Size space = director.view() ? director.view()->visibleSize()
                                        : Size(float(impl.pixelWidth), float(impl.pixelHeight));
-    r.beginFrame(impl.pixelWidth, impl.pixelHeight, space);
+    r.beginFrame(impl.bufferWidth, impl.bufferHeight, space);
     director.draw(r);
     r.endFrame();
+    if (!impl.firstFrameDrawn) {
+        impl.firstFrameDrawn = true;
+        ls_web_first_frame(frameStart);
+    }
+    // A bot's fast forward fills its frames with ticks on purpose: only
+    // frames at the clock's pace say what drawing costs.
+    if (!config_.fastForward) {
+        impl.timingFrame = true;
+        ls_web_time_frame(frameStart);
+    }
 }
 
 }  // namespace engine
