@@ -9,7 +9,9 @@
 #        run scripts/web --build first). LS_LIGHTHOUSE_CHROME_FLAGS replaces
 #        Chromium's flags (default --headless=new; with
 #        --enable-unsafe-swiftshader WebGL runs on SwiftShader, whose slow
-#        frames then count as blocking time).
+#        frames then count as blocking time). LS_LIGHTHOUSE_TRACE=1 keeps each
+#        run's trace beside its report and prints what the main thread did in
+#        its long tasks (bench/long_tasks.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 site=${1:-build/web/site}
@@ -39,7 +41,8 @@ for run in $(seq "$runs"); do
   report=$out/report-$run.json
   CHROME_PATH=${LS_CHROMIUM:-/usr/bin/chromium} build/bench-node/node_modules/.bin/lighthouse "$url" \
     --quiet --form-factor=mobile --only-categories=performance,accessibility,best-practices,seo \
-    --chrome-flags="$flags" --output=json --output-path="$report" >/dev/null
+    --chrome-flags="$flags" --output=json --output-path="$report" \
+    ${LS_LIGHTHOUSE_TRACE:+--save-assets} >/dev/null
   node -e '
     const r = require(process.argv[1]);
     const score = (c) => Math.round(r.categories[c].score * 100);
@@ -59,4 +62,7 @@ for run in $(seq "$runs"); do
         }
       }
     }' "$(pwd)/$report" "$run"
+  if [ -n "${LS_LIGHTHOUSE_TRACE:-}" ]; then
+    node bench/long_tasks.mjs "$out/report-$run-0.trace.json" | tail -11
+  fi
 done
