@@ -116,6 +116,7 @@ const std::map<std::string, Flag, std::less<>>& flags() {
               return parseSeconds(v, s) && (o.until = s, true);
           }}},
         {"--dump", {true, [](Options& o, auto& v) { return !(o.dump = v).empty(); }}},
+        {"--tool-shots", {true, [](Options& o, auto& v) { return !(o.toolShots = v).empty(); }}},
         {"--monkey",
          {true,
           [](Options& o, auto& v) {
@@ -184,6 +185,12 @@ std::variant<Options, OptionsError> parseOptions(const std::vector<std::string>&
     if (o.headless && !o.screenshot.empty()) {
         return OptionsError{"--screenshot needs a window; leave out --headless"};
     }
+    if (o.headless && !o.toolShots.empty()) {
+        return OptionsError{"--tool-shots needs a window; leave out --headless"};
+    }
+    if (!o.toolShots.empty() && !o.autoplay) {
+        return OptionsError{"--tool-shots photographs the bot's tools; give --autoplay too"};
+    }
     return o;
 }
 
@@ -223,6 +230,8 @@ Automation:
   --dump FILE           write the game's state as JSON at the end ("-" for standard output)
   --autoplay [1,2,...]  let the bot play these levels (all levels when no list is given)
   --monkey SECONDS      random input for that long
+  --tool-shots DIR      with --autoplay in a window: at each tool the bot picks up, the
+                        frame, the next with the tool hidden, and where its tip probe is
   --levels              print each level that exists with its stages and patients, and quit
 )" + (list.empty() ? std::string() : "\nLanguages:\n" + list);
 }

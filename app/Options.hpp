@@ -35,7 +35,8 @@ struct Options {
     std::optional<StartAt> start;
     std::string script;  // "-" for standard input
     std::optional<double> until;
-    std::string dump;                          // "-" for standard output
+    std::string dump;       // "-" for standard output
+    std::string toolShots;  // windowed bot runs: each held tool photographed (ToolShots)
     std::optional<std::vector<int>> autoplay;  // empty list: every level that exists
     std::optional<double> monkey;
     bool levels = false;  // list the levels and quit

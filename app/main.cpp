@@ -134,6 +134,7 @@ int runDesktop(const Options& o, StandInHost& host, GameApp& app, automation::Se
             desktop.endRun();
         }
     });
+    desktop.setOnTick([&] { session->afterTick(); });
     const int status = desktop.run(app);
     const int automated = session->finish();
     return status != 0 ? status : automated;

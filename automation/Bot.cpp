@@ -264,6 +264,15 @@ void Bot::surgery(engine::Layer& layer, const StepState& state) {
     lastProgress_ = progressValue();
     holdDone_ = after.doneCount();
     phase_ = Phase::Holding;
+    if (toolMoved_) {
+        // A move where the finger already is: the tool comes into the hand,
+        // and nothing is reached that the press did not reach.
+        touchMove(toPixels(hint->from));
+        const StepState moved = stepState(layer);
+        if (moved.picked[holdStep_] && !moved.done[holdStep_]) {
+            toolMoved_(toPixels(hint->from));
+        }
+    }
 }
 
 void Bot::holding(engine::Layer& layer, const StepState& state) {

@@ -32,6 +32,10 @@ public:
     bool succeeded() const { return done_ && failure_.empty(); }
     const std::string& failure() const { return failure_; }
     const std::vector<Report>& reports() const { return reports_; }
+    // Called after each pick-up once the finger has moved, on the spot
+    // where it pressed (given in device pixels), so that the tool is drawn
+    // in hand before the search for its drop begins.
+    void onToolMoved(std::function<void(engine::Vec2)> call) { toolMoved_ = std::move(call); }
 
 private:
     enum class Phase { Look, Holding };
@@ -49,6 +53,7 @@ private:
     std::vector<int> levels_;
     std::size_t nextLevel_ = 0;
     std::function<void()> foreground_;
+    std::function<void(engine::Vec2)> toolMoved_;
     bool done_ = false;
     std::string failure_;
     std::vector<Report> reports_;

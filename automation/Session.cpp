@@ -72,6 +72,12 @@ std::variant<std::unique_ptr<Session>, std::string> Session::create(const Option
     }
     if (options.autoplay) {
         session->bot_ = std::make_unique<Bot>(*options.autoplay, controls.foreground);
+        if (!options.toolShots.empty() && controls.screenshot) {
+            session->toolShots_ =
+                std::make_unique<ToolShots>(options.toolShots, controls.screenshot);
+            session->bot_->onToolMoved(
+                [shots = session->toolShots_.get()](engine::Vec2 px) { shots->toolMoved(px); });
+        }
     }
     return session;
 }
@@ -134,6 +140,17 @@ bool Session::beforeTick() {
     if (monkey_ && monkey_->beforeTick()) {
         return true;
     }
+    if (toolShots_ && toolShots_->busy()) {
+        toolShots_->beforeTick();  // the bot waits while its tool is photographed
+        if (toolShots_->busy()) {
+            return true;
+        }
+    }
+    if (toolShots_ && !toolShots_->ok()) {
+        status_ = 1;
+        std::cerr << toolShots_->problem() << '\n';
+        return false;
+    }
     if (bot_) {
         if (bot_->beforeTick()) {
             return true;
@@ -146,6 +163,12 @@ bool Session::beforeTick() {
     }
     // Nothing left to play: a headless run stops here unless told how long to run.
     return options_.until.has_value() || (!script_ && !monkey_);
+}
+
+void Session::afterTick() {
+    if (toolShots_) {
+        toolShots_->afterTick();
+    }
 }
 
 int Session::finish() {

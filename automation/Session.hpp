@@ -6,6 +6,7 @@
 #include "automation/Bot.hpp"
 #include "automation/Monkey.hpp"
 #include "automation/ScriptPlayer.hpp"
+#include "automation/ToolShots.hpp"
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ public:
     void afterLaunch();
     // The input of this frame; false once the run should stop.
     bool beforeTick();
+    // After the frame's tick, before it is drawn (windowed runs).
+    void afterTick();
     // Writes the dump, reports the bot's levels; returns the exit status.
     int finish();
 
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<ScriptPlayer> script_;
     std::unique_ptr<Monkey> monkey_;
     std::unique_ptr<Bot> bot_;
+    std::unique_ptr<ToolShots> toolShots_;
     int status_ = 0;
     bool listed_ = false;  // --levels: the table is printed, nothing more runs
 };

@@ -3,10 +3,14 @@
 // place where the screen puts it.
 #include "image.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -260,6 +264,89 @@ TEST_F(DesktopWindow, TheHeadsUpButtonsAndNextLieWhollyInsideTheLayer) {
         EXPECT_LE(top, kDesignH) << "cut off at the window's top";
         // And the window shows it there.
         EXPECT_GT(artMatch(*shot, node["image"], onScreen(x - w / 2, bottom, x + w / 2, top)), 0.6);
+    }
+}
+
+// The largest difference of one colour channel.
+int channelGap(Pixel a, Pixel b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// One tool the bot held, as the game wrote it: the frame, the next one with
+// the tool hidden, and the one after with the tool back.
+struct HeldTool {
+    nlohmann::json record;
+    std::optional<engine::Image> with, without, again;
+};
+
+// Whether some pixel within `radius` of the probe's centre is the tool's:
+// hiding the tool changes it, and it is the same again once the tool is back
+// (so it is not something else moving there).
+bool drawnUnderProbe(const HeldTool& held, float radius) {
+    const float cx = held.record["probe"][0], cy = held.record["probe"][1];
+    const engine::Image& with = *held.with;
+    for (int y = int(cy - radius); y <= int(cy + radius) + 1; ++y) {
+        for (int x = int(cx - radius); x <= int(cx + radius) + 1; ++x) {
+            if (x < 0 || y < 0 || x >= with.width || y >= with.height ||
+                std::hypot(x + 0.5f - cx, y + 0.5f - cy) > radius) {
+                continue;
+            }
+            const Pixel shown = at(with, x, y);
+            if (channelGap(shown, at(*held.again, x, y)) <= 2 &&
+                channelGap(shown, at(*held.without, x, y)) >= 8) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(DesktopWindow, EveryHeldToolIsDrawnUnderItsTipProbe) {
+    // The bot plays the whole game once; at each tool it picks up, once it
+    // has moved it, the game writes the frame, the next one with the tool
+    // hidden and the one after, and where the tip probe is. A small window
+    // keeps the run short; the probe may miss the drawing by 12 units, as
+    // the tip test of the play tests allows.
+    constexpr int kW = 108, kH = 192;
+    const fs::path folder = fs::path(LS_SCREENSHOT_DIR) / "held_tools";
+    fs::remove_all(folder);
+    const auto end =
+        screenshot("held_tools_end", 100000,
+                   "--screen " + std::to_string(kW) + "x" + std::to_string(kH) +
+                       " --start 1 --autoplay 1,2,3,4,5,6 --tool-shots '" + folder.string() + "'");
+    ASSERT_TRUE(end.has_value()) << "the run wrote no last frame";
+    const float radius = 12.0f * kW / kDesignW;
+    std::map<int, int> checkedInLevel;
+    for (int n = 1;; ++n) {
+        char stem[16];
+        std::snprintf(stem, sizeof stem, "%03d", n);
+        const fs::path base = folder / stem;
+        std::ifstream in(base.string() + ".json");
+        if (!in) {
+            break;
+        }
+        HeldTool held;
+        held.record = nlohmann::json::parse(in);
+        const auto& r = held.record;
+        SCOPED_TRACE("level " + r["level"].dump() + " stage " + r["stage"].dump() + " step " +
+                     r.value("step", nlohmann::json()).dump() + " " +
+                     r.value("tool", std::string("(nothing held)")) + ", shots " + base.string() +
+                     "_*.png");
+        if (!r["drawn"].get<bool>()) {
+            continue;  // held back under its ceiling on purpose
+        }
+        held.with = readPng(base.string() + "_with.png");
+        held.without = readPng(base.string() + "_without.png");
+        held.again = readPng(base.string() + "_again.png");
+        ASSERT_TRUE(held.with && held.without && held.again) << "a shot is missing";
+        ASSERT_EQ(held.with->width, kW);
+        EXPECT_TRUE(drawnUnderProbe(held, radius))
+            << "the tip probe at (" << r["probe"][0] << ", " << r["probe"][1]
+            << ") px lies off the held tool's drawing";
+        ++checkedInLevel[r["level"]];
+    }
+    for (int level = 1; level <= 6; ++level) {
+        EXPECT_GT(checkedInLevel[level], 0) << "no held tool was looked at in level " << level;
     }
 }
 

@@ -101,6 +101,8 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
         {"--lang", "de;rm -rf /"},
         {"--lang", "-de"},
         {"--headless", "--screenshot", "shot.png"},
+        {"--headless", "--autoplay", "--tool-shots", "shots"},
+        {"--tool-shots", "shots"},
     };
     for (const auto& args : cases) {
         const auto result = parseOptions(args);
@@ -113,9 +115,10 @@ TEST(Options, MistakesAreRefusedWithAMessage) {
 TEST(Options, UsageNamesEveryFlag) {
     const std::string usage = usageText();
     for (const char* flag :
-         {"--headless", "--screen", "--assets", "--mute", "--seed", "--screenshot", "--help",
-          "--version", "--show-ads", "--banner-height", "--log-host", "--start", "--script",
-          "--until", "--dump", "--autoplay", "--monkey", "--levels", "--lang"}) {
+         {"--headless",   "--screen", "--assets",  "--mute",     "--seed",
+          "--screenshot", "--help",   "--version", "--show-ads", "--banner-height",
+          "--log-host",   "--start",  "--script",  "--until",    "--dump",
+          "--autoplay",   "--monkey", "--levels",  "--lang",     "--tool-shots"}) {
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
     }
 }
