@@ -158,7 +158,6 @@ int main(int argc, char** argv) {
     game = new WebGame{std::get<Options>(parsed)};  // lives as long as the page
     WebGame& g = *game;
     const Options& o = g.options;
-    setUpAssets(o);
     auto& director = engine::Director::instance();
     director.random().reseed(
         o.seed.value_or(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -183,6 +182,7 @@ int main(int argc, char** argv) {
         const bool realPace = EM_ASM_INT({ return Module['realPace'] ? 1 : 0; }) != 0;
         platform.setFastForward((o.autoplay.has_value() || o.monkey.has_value()) && !realPace);
     }
+    platform.setBeforeLaunch([&o] { setUpAssets(o); });
     platform.setBeforeTick([&g] { beforeTick(g); });
     // Leaving a level that waits for its pack (offline, say) goes back to
     // the level screen, as the exit popup's Yes does; the pack keeps coming.

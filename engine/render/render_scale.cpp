@@ -1,6 +1,8 @@
 #include "render_scale.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 namespace engine {
 
@@ -15,20 +17,27 @@ void RenderScale::setFloor(double floor) {
 
 bool RenderScale::addFrame(double ms) {
     frames_.push_back(ms);
-    if (static_cast<int>(frames_.size()) < kWindow) {
+    if (framesToJudge() > 0) {
         return false;
     }
-    const auto middle = frames_.begin() + kWindow / 2;
+    const auto middle = frames_.begin() + static_cast<std::ptrdiff_t>(frames_.size() / 2);
     std::nth_element(frames_.begin(), middle, frames_.end());
     const double typical = *middle;
     frames_.clear();
+    judged_ = true;
     const double before = scale_;
     if (typical > kBudgetMs) {
-        scale_ = std::max(floor_, scale_ * kStep);
+        // The frame's cost goes with the pixels drawn, the square of the side.
+        const double fits = scale_ * std::sqrt(kBudgetMs * kAim / typical);
+        scale_ = std::max(floor_, std::min(scale_ * kStep, fits));
     } else if (typical < kBudgetMs * kRaiseBelow) {
         scale_ = std::min(1.0, scale_ / kStep);
     }
     return scale_ != before;
+}
+
+int RenderScale::framesToJudge() const {
+    return (judged_ ? kWindow : kFirstWindow) - static_cast<int>(frames_.size());
 }
 
 }  // namespace engine

@@ -16,10 +16,15 @@ public:
     // other half left to the browser and the input.
     static constexpr double kBudgetMs = 8;
     // Frames judged together: one slow frame (a picture uploaded, a scene
-    // built) moves nothing.
+    // built) moves nothing. The first judgement comes sooner, so a phone that
+    // cannot draw its whole screen in budget shows few slow frames.
     static constexpr int kWindow = 12;
-    // Each step changes the side by this much (the pixels by its square).
+    static constexpr int kFirstWindow = 5;
+    // A step changes the side by this much (the pixels by its square); a
+    // frame far over budget goes down as far as its cost says at once.
     static constexpr double kStep = 0.75;
+    // A drop aims this far under the budget, so the next window fits.
+    static constexpr double kAim = 0.8;
     // Below this share of the budget a finer step would still fit.
     static constexpr double kRaiseBelow = 0.35;
 
@@ -32,8 +37,11 @@ public:
 
     // One drawn frame's main-thread time; true when the scale changed.
     bool addFrame(double ms);
+    // Frames still to come before the next judgement.
+    int framesToJudge() const;
 
 private:
+    bool judged_ = false;
     double floor_;
     double scale_ = 1;
     std::vector<double> frames_;

@@ -26,7 +26,7 @@ struct Case {
 
 void play(RenderScale& scale, const Stretch& stretch) {
     for (int w = 0; w < stretch.windows; ++w) {
-        for (int i = 0; i < RenderScale::kWindow; ++i) {
+        for (int i = scale.framesToJudge(); i > 0; --i) {
             scale.addFrame(stretch.ms);
         }
     }
@@ -34,16 +34,16 @@ void play(RenderScale& scale, const Stretch& stretch) {
 
 TEST(RenderScale, FollowsTheMainThreadsTimePerFrame) {
     const double step = RenderScale::kStep;
-    const double phone = 1 / 1.75;  // one drawn pixel per CSS pixel on a 1.75 screen
+    const double phone = 0.75 / 1.75;  // the floor on a 1.75 screen
     const std::vector<Case> cases = {
         {"under budget stays sharp", phone, {{6, 20}}, 1},
-        {"one window over budget is one step", phone, {{14, 1}}, step},
-        {"two windows are two steps", 0.5, {{14, 2}}, step * step},
+        {"a little over budget is one step", phone, {{9, 1}}, step},
+        {"two windows are two steps", 0.2, {{9, 2}}, step * step},
         {"a long run stops at the floor", phone, {{30, 20}}, phone},
         {"a floor of 1 never lowers", 1, {{30, 20}}, 1},
-        {"between the thresholds it holds", phone, {{14, 1}, {5, 20}}, step},
-        {"far under budget it comes back", 0.5, {{14, 2}, {1, 1}}, step},
-        {"and goes no finer than the screen", 0.5, {{14, 2}, {1, 20}}, 1},
+        {"between the thresholds it holds", phone, {{9, 1}, {5, 20}}, step},
+        {"far under budget it comes back", 0.2, {{9, 2}, {1, 1}}, step},
+        {"and goes no finer than the screen", 0.2, {{9, 2}, {1, 20}}, 1},
     };
     for (const Case& c : cases) {
         RenderScale scale(c.floor);
@@ -54,23 +54,42 @@ TEST(RenderScale, FollowsTheMainThreadsTimePerFrame) {
     }
 }
 
+// Frames far over budget drop in one window to a scale whose frames fit
+// (their cost going with the pixels drawn), and stay there.
+TEST(RenderScale, FarOverBudgetFitsInOneWindow) {
+    for (const double ms : {12.0, 20.0, 40.0}) {
+        RenderScale scale(0.1);
+        play(scale, {ms, 1});
+        const double s = scale.scale();
+        EXPECT_LT(s, RenderScale::kStep) << ms << " ms";
+        EXPECT_LE(ms * s * s, RenderScale::kBudgetMs) << ms << " ms";
+        play(scale, {ms * s * s, 5});
+        EXPECT_DOUBLE_EQ(scale.scale(), s) << ms << " ms, then fitting";
+    }
+}
+
 TEST(RenderScale, OneSlowFrameInAWindowMovesNothing) {
     RenderScale scale(0.5);
-    std::vector<bool> changed;
-    for (int i = 0; i < RenderScale::kWindow; ++i) {
-        changed.push_back(scale.addFrame(i == 0 ? 200 : 3));
+    for (int window = 0; window < 3; ++window) {
+        std::vector<bool> changed;
+        for (int i = scale.framesToJudge(); i > 0; --i) {
+            changed.push_back(scale.addFrame(i == 1 ? 200 : 3));
+        }
+        EXPECT_DOUBLE_EQ(scale.scale(), 1) << "window " << window;
+        EXPECT_EQ(changed, std::vector<bool>(changed.size(), false)) << "window " << window;
     }
-    EXPECT_DOUBLE_EQ(scale.scale(), 1);
-    EXPECT_EQ(changed, std::vector<bool>(RenderScale::kWindow, false));
 }
 
 TEST(RenderScale, SaysWhenItChangedAtTheEndOfAWindow) {
     RenderScale scale(0.5);
-    for (int i = 0; i + 1 < RenderScale::kWindow; ++i) {
-        EXPECT_FALSE(scale.addFrame(20)) << "frame " << i;
+    // The first judgement comes sooner than the later ones.
+    EXPECT_LT(scale.framesToJudge(), RenderScale::kWindow);
+    for (int i = scale.framesToJudge(); i > 1; --i) {
+        EXPECT_FALSE(scale.addFrame(9)) << i << " frames before the judgement";
     }
-    EXPECT_TRUE(scale.addFrame(20));
+    EXPECT_TRUE(scale.addFrame(9));
     EXPECT_DOUBLE_EQ(scale.scale(), RenderScale::kStep);
+    EXPECT_EQ(scale.framesToJudge(), RenderScale::kWindow);
     // A floor raised above the scale (the screen became coarser) lifts it.
     scale.setFloor(0.9);
     EXPECT_DOUBLE_EQ(scale.scale(), 0.9);

@@ -44,11 +44,15 @@ public:
     ~WebPlatform() override;
 
     std::unique_ptr<View> createView(const std::string& name) override;
-    // Opens the WebGL context, launches the app and hands the frame loop to
-    // the browser; returns at once (the page keeps the game running). 0 on
-    // success, 1 when the canvas has no WebGL.
+    // Opens the WebGL context and hands the frame loop to the browser, whose
+    // first frames launch the app a step at a time; returns at once (the
+    // page keeps the game running). 0 on success, 1 when the canvas has no
+    // WebGL.
     int run(Application& app) override;
 
+    // Runs in an animation frame of its own before the app launches (the
+    // game reads its catalog there, out of the page's first long task).
+    void setBeforeLaunch(std::function<void()> fn) { beforeLaunch_ = std::move(fn); }
     void setAfterLaunch(std::function<void()> fn) { afterLaunch_ = std::move(fn); }
     // Called before every tick (automation gives the tick's input here).
     void setBeforeTick(std::function<void()> fn) { beforeTick_ = std::move(fn); }
@@ -85,7 +89,7 @@ private:
     WebConfig config_;
     std::unique_ptr<Impl> impl_;
     Application* app_ = nullptr;
-    std::function<void()> afterLaunch_, beforeTick_, onTick_, onLeaveWait_;
+    std::function<void()> beforeLaunch_, afterLaunch_, beforeTick_, onTick_, onLeaveWait_;
 };
 
 // Calls a method of the page's host object (window.LittleSurgeonHost):

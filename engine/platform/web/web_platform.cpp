@@ -104,17 +104,20 @@ EM_JS(void, ls_web_first_frame, (double at), {
         Module.onFirstFrame(at);
 });
 
+// The coarsest the drawing buffer goes, in drawn pixels per CSS pixel: a
+// little soft, on a phone that cannot draw even its CSS pixels in budget.
+constexpr double kCoarsest = 0.75;
+
 // The view follows the canvas's CSS size times the device pixel ratio, so the
 // game is sharp on every screen and touches land where drawn. The drawing
-// buffer is that times the render scale, never coarser than one pixel per
-// CSS pixel.
+// buffer is that times the render scale.
 static void fitCanvas(WebPlatform::Impl& impl) {
     double w = 0, h = 0;
     emscripten_get_element_css_size(WebPlatform::Impl::kCanvas, &w, &h);
     const double ratio = emscripten_get_device_pixel_ratio();
     impl.cssWidth = std::max(1.0, w);
     impl.cssHeight = std::max(1.0, h);
-    impl.renderScale.setFloor(ratio > 1 ? 1 / ratio : 1);
+    impl.renderScale.setFloor(std::min(1.0, kCoarsest / ratio));
     const auto pixels = [](double css, double scale) {
         return std::max(1, static_cast<int>(std::lround(css * scale)));
     };
@@ -181,7 +184,12 @@ int WebPlatform::run(Application& app) {
 void WebPlatform::launchStep() {
     Impl& impl = *impl_;
     switch (impl.launchSteps++) {
-        case 0:  // where each file comes from, and the shaders
+        case 0:
+            if (beforeLaunch_) {
+                beforeLaunch_();
+            }
+            return;
+        case 1:  // where each file comes from, and the shaders
             impl.readPackIndex();
             impl.renderer = std::make_unique<GlRenderer>();
             return;
