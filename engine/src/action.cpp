@@ -2,6 +2,7 @@
 // instant actions.
 #include "action_arena.hpp"
 #include "action_step.hpp"
+#include "action_ticker.hpp"
 
 #include <engine/action.hpp>
 #include <engine/node.hpp>
@@ -93,6 +94,7 @@ void ActionProgram::release(std::byte* p, std::size_t bytes) {
 }
 
 Action::~Action() {
+    ActionTicker::forget(*this);
     ActionProgram::release(ActionProgram::program(*this), programBytes_);
 }
 

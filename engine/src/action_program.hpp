@@ -11,6 +11,8 @@
 // way, a few cache lines in all.
 #pragma once
 
+#include "action_time.hpp"
+
 #include <engine/action.hpp>
 #include <engine/geometry.hpp>
 
@@ -146,6 +148,8 @@ struct SpeedOp {
 // Everything that reads or writes an action's program.
 struct ActionProgram {
     static constexpr std::size_t kHeaderBytes = (sizeof(FiniteAction) + 15) / 16 * 16;
+    static_assert(offsetof(Action, firstStep_) < 64,
+                  "what a tick inside a leaf reads of the header fits its first cache line");
 
     static std::byte* program(Action& a) { return reinterpret_cast<std::byte*>(&a) + kHeaderBytes; }
     static const std::byte* program(const Action& a) {
@@ -177,8 +181,30 @@ struct ActionProgram {
     static void update(Action& a, std::byte* op, double t);
     static void step(Action& a, std::byte* op, double dt);
     static bool isDone(const Action& a, const std::byte* op);
+    // A tick of `forward` seconds (the step, never below 0) that stays
+    // inside the leaf under way, stepped from the action's path with no walk
+    // down the program. False, with nothing changed, when the tick would end
+    // or start anything, or there is no such leaf: the caller then steps the
+    // action the long way.
+    static bool stepLeaf(Action& a, double forward);
+    // A guess, from the header alone, that such a tick would leave the leaf
+    // (the timed part or the first sequence's child under way ending).
+    static bool mayLeaveLeaf(const Action& a, double forward) {
+        const double elapsed = a.elapsed_ + forward;
+        if (reachedTime(elapsed, a.pathDuration_)) {
+            return true;
+        }
+        return a.pathLevels_ > 0 && a.pathKinds_[0] < Action::Path::Ease &&
+               elapsed / a.pathDuration_ * a.pathTop_.duration >= a.pathTop_.reachedAt;
+    }
 
 private:
+    // Notes the way down to the leaf under way; false when there is none
+    // a path can hold.
+    static bool notePath(Action& a);
+    // One sequence on the way down: false when its child under way would
+    // end (or the sequence itself would, or be overshot).
+    static bool intoChild(const Action::Path::Sequence& s, bool first, double& t);
     static void updateRare(Action& a, std::byte* op, double t);
     static void loopAgain(Action& a, std::byte* op);
     // A speed change's step: its inner action's, with the time scaled.

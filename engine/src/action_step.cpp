@@ -40,6 +40,8 @@ bool isWrapper(OpKind kind) {
     return kind == OpKind::RepeatForever || kind == OpKind::Speed;
 }
 
+// Where a jump is at t: the straight line so far, plus a parabola of the
+// given height over each hop (0 at both ends of a hop, the height halfway).
 Vec2 jumpOffset(const JumpOp& j, float t) {
     const float hops = t * static_cast<float>(j.hops);
     const float frac = hops - std::floor(hops);
@@ -51,6 +53,8 @@ Vec2 jumpOffset(const JumpOp& j, float t) {
 // --- starting ------------------------------------------------------------------
 
 void ActionProgram::start(Action& a, std::byte* op) {
+    // Whatever starts changes the way down to the leaf under way.
+    a.pathState_ = Action::Path::Unknown;
     Node* target = a.target_;
     OpHead& h = head(op);
     switch (h.kind) {
@@ -241,13 +245,13 @@ std::byte* ActionProgram::sequenceChild(Action& a, std::byte* op, double& t) {
     auto& s = as<SequenceOp>(op);
     const bool atEnd = isEnd(t);
     const double now = atEnd ? h.duration : t * h.duration;
+    // A child may end or start here, which changes the way down.
+    a.pathState_ = Action::Path::Unknown;
     while (a.target_ && s.current < s.count) {
         std::byte* child = op + s.currentAt;
         if (!h.flag) {
             h.flag = 1;
             s.currentEnd = sequenceEnds(op)[s.current];
-            const std::ptrdiff_t at = child - program(a);
-            a.aheadAt_ = at < UINT16_MAX ? static_cast<std::uint16_t>(at) : 0;
             start(a, child);
         }
         const OpHead& c = head(child);
@@ -313,6 +317,70 @@ void ActionProgram::updateRepeat(Action& a, std::byte* op, double t) {
         update(a, in, 1);
         if (++r.loop < r.times && a.target_) {
             start(a, in);
+        }
+    }
+}
+
+// --- the path to the leaf under way ------------------------------------------------
+
+bool ActionProgram::notePath(Action& a) {
+    using Path = Action::Path;
+    a.pathState_ = Path::None;
+    std::byte* op = program(a);
+    if (bytes(a) == 0) {
+        return false;
+    }
+    if (head(op).kind == OpKind::RepeatForever) {
+        op = inner<RepeatForeverOp>(op);
+    } else if (head(op).kind == OpKind::Speed) {
+        return false;
+    }
+    a.pathDuration_ = head(op).duration;
+    if (!(a.pathDuration_ > 0)) {
+        return false;
+    }
+    int levels = 0;
+    int sequences = 0;
+    for (;;) {
+        const OpHead& h = head(op);
+        if (levels == Path::kMaxLevels && (h.kind == OpKind::Sequence || h.kind == OpKind::Ease)) {
+            return false;
+        }
+        switch (h.kind) {
+            case OpKind::Sequence: {
+                const auto& s = as<SequenceOp>(op);
+                std::byte* child = op + s.currentAt;
+                const double d = head(child).duration;
+                if (!h.flag || sequences == 2 || !(d > 0)) {
+                    return false;
+                }
+                // The same numbers update() works out from the record.
+                (sequences++ == 0 ? a.pathTop_ : a.pathNext_) = {
+                    h.duration, s.currentEnd - kTimeEpsilon, s.currentEnd - d, d};
+                a.pathKinds_[levels++] = s.current > 0 ? Path::Later : Path::First;
+                op = child;
+                continue;
+            }
+            case OpKind::Ease:
+                a.pathKinds_[levels] = static_cast<std::uint8_t>(Path::Ease + h.flag);
+                a.pathPeriods_[levels++] = as<EaseOp>(op).period;
+                op = inner<EaseOp>(op);
+                continue;
+            case OpKind::Move:
+            case OpKind::Scale:
+            case OpKind::Fade:
+            case OpKind::Delay: {
+                const std::ptrdiff_t at = op - program(a);
+                if (at > UINT16_MAX) {
+                    return false;
+                }
+                a.pathLeafAt_ = static_cast<std::uint16_t>(at);
+                a.pathLevels_ = static_cast<std::uint8_t>(levels);
+                a.pathState_ = Path::Known;
+                return true;
+            }
+            default:
+                return false;
         }
     }
 }

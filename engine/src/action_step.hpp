@@ -26,7 +26,8 @@ inline bool isEnd(double t) {
     return t == 1.0;
 }
 
-inline float eased(EaseCurve curve, float period, float t) {
+// The period is read only by the elastic curve.
+inline float eased(EaseCurve curve, const float& period, float t) {
     switch (curve) {
         case EaseCurve::ElasticOut:
             return ease::elasticOut(t, period);
@@ -159,6 +160,83 @@ inline bool ActionProgram::timedDone(const Action& a, const std::byte* op) {
             stepTimed(a, op, dt);
             return;
     }
+}
+
+[[gnu::always_inline]] inline bool ActionProgram::intoChild(const Action::Path::Sequence& s,
+                                                            bool first, double& t) {
+    if (!(t < 1.0)) {
+        return false;
+    }
+    const double now = t * s.duration;
+    if (now >= s.reachedAt) {
+        return false;
+    }
+    const double into = now - s.begin;
+    t = (first ? into : std::max(0.0, into)) / s.length;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool ActionProgram::stepLeaf(Action& a, double forward) {
+    using Path = Action::Path;
+    if (a.pathState_ != Path::Known && (a.pathState_ == Path::None || !notePath(a))) {
+        return false;
+    }
+    Node* target = a.target_;
+    if (target == nullptr) {
+        return false;
+    }
+    // The same steps, in the same arithmetic, as stepTimed and update take
+    // on their way down; every check that would lead elsewhere gives up
+    // before anything is written.
+    const double elapsed = a.elapsed_ + forward;
+    if (reachedTime(elapsed, a.pathDuration_)) {
+        return false;
+    }
+    double t = elapsed / a.pathDuration_;
+    const Path::Sequence* sequence = &a.pathTop_;
+    for (int level = 0; level < a.pathLevels_; ++level) {
+        const std::uint8_t kind = a.pathKinds_[level];
+        if (kind >= Path::Ease) {
+            if (t >= 1) {
+                t = 1.0;
+            } else {
+                t = static_cast<double>(stepping::eased(static_cast<EaseCurve>(kind - Path::Ease),
+                                                        a.pathPeriods_[level],
+                                                        static_cast<float>(t)));
+            }
+        } else {
+            if (!intoChild(*sequence, kind == Path::First, t)) {
+                return false;
+            }
+            sequence = &a.pathNext_;
+        }
+    }
+    a.firstStep_ = false;
+    a.elapsed_ = elapsed;
+    std::byte* leaf = program(a) + a.pathLeafAt_;
+    const auto tf = static_cast<float>(t);
+    switch (head(leaf).kind) {
+        case OpKind::Move: {
+            auto& m = as<MoveOp>(leaf);
+            stepping::updateMove(target, m, m.delta * tf);
+            break;
+        }
+        case OpKind::Scale: {
+            const auto& s = as<ScaleOp>(leaf);
+            target->setScale(stepping::lerp(s.begin.x, s.end.x, tf),
+                             stepping::lerp(s.begin.y, s.end.y, tf));
+            break;
+        }
+        case OpKind::Fade: {
+            const auto& f = as<FadeOp>(leaf);
+            target->setOpacity(roundHalfAway(
+                stepping::lerp(static_cast<float>(f.begin), static_cast<float>(f.end), tf)));
+            break;
+        }
+        default:  // a delay
+            break;
+    }
+    return true;
 }
 
 inline bool ActionProgram::isDone(const Action& a, const std::byte* op) {

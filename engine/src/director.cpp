@@ -1,4 +1,6 @@
 // The director: the scene stack, the fade transition and the frame tick.
+#include "action_ticker.hpp"
+
 #include <engine/director.hpp>
 #include <engine/label.hpp>
 #include <engine/layer.hpp>
@@ -78,6 +80,7 @@ void Director::dropScenes() {
         dying_.clear();
     }
     ticking_ = {};
+    ActionTicker::clear();
 }
 
 void Director::reset() {
@@ -267,9 +270,9 @@ void Director::releaseLater(std::unique_ptr<Node> node) {
 // The nodes with something to step, in the order of the trees (the outgoing
 // scene of a fade first), found again only when the trees or what their
 // nodes run have changed since the last tick.
-void Director::collectTicking() {
+bool Director::collectTicking() {
     if (ticking_.version == Node::tickSetVersion()) {
-        return;
+        return false;
     }
     ticking_.actions.clear();
     ticking_.updates.clear();
@@ -295,6 +298,7 @@ void Director::collectTicking() {
         collect(collect, stack_.back().get());
     }
     ticking_.version = Node::tickSetVersion();
+    return true;
 }
 
 void Director::tick(double dt) {
@@ -308,8 +312,8 @@ void Director::tick(double dt) {
         // running check skips those that left their scene meanwhile. Whatever
         // starts during the tick waits for the next one anyway, so lists
         // collected as the tick begins miss nothing.
-        collectTicking();
-        Node::stepActionsOf(ticking_.actions, dt);
+        ActionTicker::collect(ticking_.actions, collectTicking());
+        ActionTicker::step(dt);
         for (Node* n : ticking_.updates) {
             if (n->running_) {
                 n->update(static_cast<float>(dt));

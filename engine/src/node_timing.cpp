@@ -6,6 +6,7 @@
 // schedules are only marked, then both are swept when the loop is over.
 // Anything started or armed during a loop waits for the next tick.
 #include "action_step.hpp"
+#include "action_ticker.hpp"
 #include "node_schedule.hpp"
 
 #include <engine/action.hpp>
@@ -41,6 +42,7 @@ Action* Node::run(std::unique_ptr<Action> action) {
     if (actions_.empty()) {
         tickSetChanged();
     }
+    ActionTicker::actionsChanged();
     actions_.push_back(std::move(action));
     return raw;
 }
@@ -49,6 +51,7 @@ void Node::retireActions() {
     for (auto& a : actions_) {
         if (a) {
             a->stop();
+            ActionTicker::forget(*a);
             retired_.push_back(std::move(a));
         }
     }
@@ -75,6 +78,7 @@ void Node::stopAction(Action* action) {
     }
     (*it)->stop();
     if (steppingActions_) {
+        ActionTicker::forget(**it);
         retired_.push_back(std::move(*it));
         actionsToSweep_ = true;
     } else {
@@ -93,9 +97,9 @@ void Node::compactActions() {
     actionsToSweep_ = false;
 }
 
-// Inline so that the director's loop over every animated node runs as one
-// function: no call per node or per action on the way to the leaf.
-[[gnu::always_inline]] inline void Node::stepActionsInline(double dt) {
+// The director steps the nodes it ticks through ActionTicker, which does
+// what this does, in the same order, with a shorter way for most ticks.
+void Node::stepActions(double dt) {
     if (actions_.empty() || steppingActions_) {
         return;
     }
@@ -114,63 +118,6 @@ void Node::compactActions() {
     steppingActions_ = false;
     if (anyDone || actionsToSweep_) {
         compactActions();
-    }
-}
-
-void Node::stepActions(double dt) {
-    stepActionsInline(dt);
-}
-
-// Stepping a node reads the node, its list of actions and the action's
-// block: the header and the record of the sequence under way, then the
-// record of the child under way. Over more nodes than the cache holds, each
-// of those is a wait for memory, one after the other; asking for them some
-// nodes ahead lets the waits overlap (the block a few nodes later than the
-// node, once the node has arrived, and the child's record later still, once
-// the header that says where it lies has). Fewer nodes stay in the cache,
-// where asking costs more than it saves.
-void Node::stepActionsOf(const std::vector<Node*>& nodes, double dt) {
-    constexpr std::size_t kManyNodes = 2048;
-    constexpr std::size_t kNodeAhead = 48;
-    constexpr std::size_t kBlockAhead = 24;
-    constexpr std::size_t kChildAhead = 12;
-    constexpr int kLine = 64;
-    const std::size_t count = nodes.size();
-    if (count < kManyNodes) {
-        for (Node* n : nodes) {
-            if (n->running_) {
-                n->stepActionsInline(dt);
-            }
-        }
-        return;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kNodeAhead < count) {
-            const char* node = reinterpret_cast<const char*>(nodes[i + kNodeAhead]);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + kLine);
-        }
-        if (i + kBlockAhead < count) {
-            const Node* n = nodes[i + kBlockAhead];
-            if (const Action* a = n->actions_.empty() ? nullptr : n->actions_.front().get()) {
-                const char* block = reinterpret_cast<const char*>(a);
-                __builtin_prefetch(block);
-                __builtin_prefetch(block + kLine);
-            }
-        }
-        if (i + kChildAhead < count) {
-            const ActionList& actions = nodes[i + kChildAhead]->actions_;
-            if (const Action* a = actions.empty() ? nullptr : actions.front().get();
-                a && a->aheadAt_ != 0) {
-                const char* child =
-                    reinterpret_cast<const char*>(ActionProgram::program(*a)) + a->aheadAt_;
-                __builtin_prefetch(child);
-                __builtin_prefetch(child + kLine - 8);
-            }
-        }
-        if (nodes[i]->running_) {
-            nodes[i]->stepActionsInline(dt);
-        }
     }
 }
 

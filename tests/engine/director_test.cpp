@@ -5,6 +5,7 @@
 #include <engine/action.hpp>
 #include <engine/renderer.hpp>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -430,6 +431,212 @@ TEST(DirectorTicking, ThousandsOfNodesStepOnceEachInDrawOrder) {
     removeLast = true;
     h.step();
     EXPECT_EQ(stepped, expected(kNodes - 1)) << "the node drawn last was removed first";
+}
+
+}  // namespace
+
+namespace {
+
+// The director steps most ticks of a running action straight inside the
+// leaf under way, and walks the composition only when a child ends or
+// starts; a node stepped on its own always walks it. Both must give the
+// same numbers, bit for bit, on every tick: through sequences, eases that
+// overshoot, children reached a hair early, and steps of every size.
+struct Composition {
+    const char* name;
+    std::function<ActionPtr(int& calls)> make;
+};
+
+class SameNumbersEitherWay : public ::testing::TestWithParam<Composition> {};
+
+TEST_P(SameNumbersEitherWay, AsTheNodesOwnStepping) {
+    // Ticks of 1/60 s land on the children's ends a hair early; a tick of 0
+    // right after one steps a child whose time in it is a hair below 0.
+    const std::vector<double> steps = {kFixedStep, kFixedStep, kFixedStep, 0,   1.0 / 30, 0.37,
+                                       0,          kFixedStep, -0.5,       0.1, 1e-10,    0.05};
+    Harness h;
+    Scene* scene = h.showScene(Scene::create());
+    Node* ticked = scene->addChild(Node::create());
+    auto alone = Node::create();
+    int tickedCalls = 0, aloneCalls = 0;
+    for (Node* n : {ticked, alone.get()}) {
+        n->setPosition(3, 4);
+        n->setOpacity(200);
+    }
+    ticked->run(GetParam().make(tickedCalls));
+    alone->run(GetParam().make(aloneCalls));
+    for (int tick = 0; tick < 240; ++tick) {
+        const double dt = steps[static_cast<std::size_t>(tick) % steps.size()];
+        h.director().tick(dt);
+        alone->stepActions(dt);
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        ASSERT_EQ(ticked->position().x, alone->position().x);
+        ASSERT_EQ(ticked->position().y, alone->position().y);
+        ASSERT_EQ(ticked->scaleX(), alone->scaleX());
+        ASSERT_EQ(ticked->scaleY(), alone->scaleY());
+        ASSERT_EQ(ticked->opacity(), alone->opacity());
+        ASSERT_EQ(ticked->rotation(), alone->rotation());
+        ASSERT_EQ(ticked->isVisible(), alone->isVisible());
+        ASSERT_EQ(tickedCalls, aloneCalls);
+        ASSERT_EQ(ticked->numberOfRunningActions(), alone->numberOfRunningActions());
+    }
+}
+
+FinitePtr counted(int& calls) {
+    return call([&calls] { ++calls; });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DirectorTicking, SameNumbersEitherWay,
+    ::testing::Values(
+        Composition{"Move",
+                    [](int&) -> ActionPtr {
+                        return moveBy(1.3, {40, -7});
+                    }},
+        Composition{"MoveToThenScale",
+                    [](int& c) -> ActionPtr {
+                        return seq(moveTo(0.5, {100, 50}), counted(c), scaleTo(0.25, 1.5f, 0.5f));
+                    }},
+        Composition{"LoopLikeTheBenchmark",
+                    [](int& c) -> ActionPtr {
+                        return repeatForever(seq(easeSineOut(moveBy(0.5, {40, 10})),
+                                                 scaleTo(0.25, 1.2f), fadeTo(0.25, 128), delay(0.1),
+                                                 counted(c)));
+                    }},
+        Composition{"OvershootingEaseOverASequence",
+                    [](int& c) -> ActionPtr {
+                        return seq(easeBackOut(seq(moveBy(0.3, {30, 0}), fadeTo(0.3, 20))),
+                                   counted(c), easeElasticOut(scaleBy(0.6, 2), 0.45f));
+                    }},
+        Composition{"SequenceInASequenceInAnEase",
+                    [](int& c) -> ActionPtr {
+                        return repeat(
+                            easeBackInOut(seq(delay(0.1),
+                                              seq(moveBy(0.2, {5, 5}), counted(c), fadeOut(0.15)),
+                                              fadeIn(0.1))),
+                            3);
+                    }},
+        Composition{"ThreeSequencesDeep",
+                    [](int& c) -> ActionPtr {
+                        return repeatForever(
+                            seq(seq(seq(moveBy(0.1, {1, 2}), easeBackIn(scaleTo(0.2, 3))),
+                                    fadeTo(0.1, 7)),
+                                counted(c)));
+                    }},
+        Composition{"ShortChildrenReachedAHairEarly",
+                    [](int& c) -> ActionPtr {
+                        return repeatForever(seq(moveBy(1.0 / 60, {1, 0}), delay(0.05),
+                                                 moveBy(0.1, {0, 1}), counted(c)));
+                    }},
+        Composition{"ChildrenAsLongAsThreeTicks",
+                    [](int& c) -> ActionPtr {
+                        return repeatForever(seq(delay(0.05), moveBy(0.05, {6, 0}),
+                                                 scaleTo(0.05, 2), moveBy(0.05, {0, 6}),
+                                                 fadeTo(0.05, 9), counted(c)));
+                    }},
+        Composition{"SpawnAndJumpAndTurn",
+                    [](int& c) -> ActionPtr {
+                        return seq(spawn(moveBy(0.4, {9, 9}), rotateBy(0.2, 90)),
+                                   jumpBy(0.5, {10, 0}, 20, 2), counted(c), rotateTo(0.3, -45));
+                    }},
+        Composition{"FasterLoop",
+                    [](int& c) -> ActionPtr {
+                        return speed(repeatForever(seq(moveBy(0.2, {3, 0}), counted(c))), 1.7f);
+                    }}),
+    [](const ::testing::TestParamInfo<Composition>& row) { return std::string(row.param.name); });
+
+// What a callback does to actions in the middle of a tick: the first node's
+// callback fires on the second tick, before the second node is stepped
+// (or, for the last rows, the second node's callback acts on the first,
+// which has been stepped already). Each node runs one move right and one up,
+// a unit a tick.
+struct MidTick {
+    const char* name;
+    bool secondActs;
+    std::function<void(Node* other, Action* right)> act;
+    Vec2 afterTwo, afterThree;  // of the node acted on
+    // A removed node is gone once its tick is over: where it stood is then
+    // what its last action, which notes its place, saw.
+    bool removes = false;
+};
+
+class ActionsChangedMidTick : public ::testing::TestWithParam<MidTick> {};
+
+TEST_P(ActionsChangedMidTick, StepOnlyWhatIsStillRunning) {
+    const MidTick& c = GetParam();
+    Harness h;
+    Scene* scene = h.showScene(Scene::create());
+    Node* nodes[2] = {scene->addChild(Node::create()), scene->addChild(Node::create())};
+    Action* right[2] = {};
+    Vec2 noted[2];
+    for (int i = 0; i < 2; ++i) {
+        Node* n = nodes[i];
+        right[i] = n->run(moveBy(60 * kFixedStep, {60, 0}));
+        n->run(moveBy(60 * kFixedStep, {0, 60}));
+        n->run(repeatForever(call([&noted, i, n] { noted[i] = n->position(); })));
+    }
+    const int actor = c.secondActs ? 1 : 0;
+    Node* other = nodes[1 - actor];
+    Action* otherRight = right[1 - actor];
+    nodes[actor]->run(seq(delay(2 * kFixedStep), call([&] { c.act(other, otherRight); })));
+    auto where = [&] { return c.removes ? noted[1 - actor] : other->position(); };
+    h.step(2);
+    EXPECT_NEAR(where().x, c.afterTwo.x, 1e-3);
+    EXPECT_NEAR(where().y, c.afterTwo.y, 1e-3);
+    h.step();
+    EXPECT_NEAR(where().x, c.afterThree.x, 1e-3);
+    EXPECT_NEAR(where().y, c.afterThree.y, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DirectorTicking, ActionsChangedMidTick,
+    ::testing::Values(MidTick{"OneOfTheLaterNodesActionsStopped",
+                              false,
+                              [](Node* other, Action* right) { other->stopAction(right); },
+                              {1, 2},
+                              {1, 3}},
+                      MidTick{"TheLaterNodeStoppedAndGivenANewMove",
+                              false,
+                              [](Node* other, Action*) {
+                                  other->stopAllActions();
+                                  other->run(moveBy(60 * kFixedStep, {-60, 0}));
+                              },
+                              {1, 1},
+                              {0, 1}},
+                      MidTick{"TheLaterNodeRemoved",
+                              false,
+                              [](Node* other, Action*) { other->removeFromParent(); },
+                              {1, 1},
+                              {1, 1},
+                              true},
+                      MidTick{"TheEarlierNodeStoppedAfterItsStep",
+                              true,
+                              [](Node* other, Action* right) { other->stopAction(right); },
+                              {2, 2},
+                              {2, 3}},
+                      MidTick{"TheEarlierNodeRemovedAfterItsStep",
+                              true,
+                              [](Node* other, Action*) { other->removeFromParent(); },
+                              {2, 2},
+                              {2, 2},
+                              true}),
+    [](const ::testing::TestParamInfo<MidTick>& row) { return std::string(row.param.name); });
+
+// A node whose first action's callback stops every action of its own: the
+// actions after it in the node's list do not step in that tick, nor after.
+TEST(DirectorTicking, ANodeStoppingItselfStepsNoneOfItsLaterActions) {
+    Harness h;
+    Scene* scene = h.showScene(Scene::create());
+    Node* n = scene->addChild(Node::create());
+    n->run(seq(delay(2 * kFixedStep), call([n] { n->stopAllActions(); })));
+    n->run(moveBy(60 * kFixedStep, {60, 0}));
+    n->run(seq(delay(kFixedStep), fadeTo(60 * kFixedStep, 0)));
+    h.step(2);
+    EXPECT_NEAR(n->position().x, 1, 1e-3);
+    EXPECT_EQ(n->opacity(), 255) << "the fade began on the second tick, after the stop";
+    EXPECT_EQ(n->numberOfRunningActions(), 0);
+    h.step(2);
+    EXPECT_NEAR(n->position().x, 1, 1e-3);
 }
 
 }  // namespace

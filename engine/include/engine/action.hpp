@@ -50,16 +50,46 @@ private:
     friend class Node;
     friend class FiniteAction;
     friend struct ActionProgram;
+    friend struct ActionTicker;
+    // The way down from the timed part to the leaf under way (a move, scale,
+    // fade or delay), noted the first tick after the program last changed
+    // course: until a child ends or starts, a tick steps that leaf straight
+    // away with the numbers below, reading no record above it.
+    struct Path {
+        static constexpr int kMaxLevels = 3;
+        enum State : std::uint8_t { Unknown, Known, None };
+        // Per level from the top: a sequence (Later, or First while its
+        // first child is under way), or an ease (Ease plus its curve).
+        enum Level : std::uint8_t { Later, First, Ease };
+        // A sequence on the way down, and its child under way: when the
+        // child counts as reached its end, when it began and how long it
+        // lasts, all in the sequence's own seconds.
+        struct Sequence {
+            double duration, reachedAt, begin, length;
+        };
+    };
+
+    // Everything a tick inside the leaf under way reads of the action lies
+    // in the block's first cache line: the target, the clock and the path
+    // down to the leaf through the first sequence.
     Node* target_ = nullptr;
     // The clock of the timed part (the action itself, or what a repeat
     // forever or a speed change runs).
     double elapsed_ = 0;
-    unsigned long long startSerial_ = 0;  // when Node::run started it
-    std::uint32_t programBytes_ = 0;
-    // Where in the program the child last started lies, for reading it in
-    // ahead of the tick (0: nowhere known).
-    std::uint16_t aheadAt_ = 0;
+    double pathDuration_ = 0;  // of the timed part
+    Path::Sequence pathTop_{};
+    std::uint16_t pathLeafAt_ = 0;  // offset of the leaf in the program
+    Path::State pathState_ = Path::Unknown;
+    std::uint8_t pathLevels_ = 0;
+    std::uint8_t pathKinds_[Path::kMaxLevels] = {};
     bool firstStep_ = true;
+    // Read only by deeper paths and the rest of the engine.
+    float pathPeriods_[Path::kMaxLevels] = {};  // of the eases
+    Path::Sequence pathNext_{};                 // a second sequence, inside the first
+    unsigned long long startSerial_ = 0;        // when Node::run started it
+    std::uint32_t programBytes_ = 0;
+    // Where the action stands in the director's list of running actions.
+    std::uint32_t tickSlot_ = ~0U;
 };
 
 // An action with a known duration (instant actions have duration 0).

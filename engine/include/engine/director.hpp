@@ -125,7 +125,8 @@ private:
     struct Transition;
     void dropScenes();
     void finishTransition();
-    void collectTicking();
+    // True when it collected the lists again.
+    bool collectTicking();
     std::unique_ptr<View> view_;
     std::vector<std::unique_ptr<Scene>> stack_;
     std::unique_ptr<Transition> transition_;

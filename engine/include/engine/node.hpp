@@ -181,10 +181,10 @@ private:
     // schedule. The director keeps its lists of nodes until this moves.
     static std::uint64_t tickSetVersion();
     static void tickSetChanged();
+    // Steps the actions of every node the director ticks, and marks
+    // stopped ones as this node's own loop does.
+    friend struct ActionTicker;
     struct Schedule;
-    // Steps the actions of every node of the list that is running.
-    static void stepActionsOf(const std::vector<Node*>& nodes, double dt);
-    void stepActionsInline(double dt);
     void sortChildren() const;
     void enterTree();
     void exitTree();
