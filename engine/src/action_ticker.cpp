@@ -126,28 +126,28 @@ void ActionTicker::stepAll(double dt) {
     const std::size_t count = entries.size();
     const Entry* const last = first + count;
     const double forward = std::max(0.0, dt);
-    const Entry* e = first;
-    while (e < last) {
-        const Entry* const end = first + e->nodeEnd;
-        Node& node = *e->node;
-        // As the node's own loop: checked once, before its first action.
-        if (!node.running_ || node.steppingActions_) {
-            e = end;
-            continue;
+    const Entry* nodeEnd = first;  // one past the entries of the node under way
+    for (const Entry* e = first; e < last; ++e) {
+        if constexpr (kReadAhead) {
+            readAhead(e, last, forward);
         }
-        for (; e < end; ++e) {
-            if constexpr (kReadAhead) {
-                readAhead(e, last, forward);
+        if (e >= nodeEnd) {
+            // A node's first entry. As the node's own loop: checked once,
+            // before its first action.
+            nodeEnd = first + e->nodeEnd;
+            const Node& node = *e->node;
+            if (!node.running_ || node.steppingActions_) {
+                e = nodeEnd - 1;
+                continue;
             }
-            Action* a = e->action;
-            if (a && !ActionProgram::stepLeaf(*a, forward)) {
-                stepTheLongWay(node, static_cast<std::size_t>(e - first), e->nodeEnd, dt);
-                if (entries.data() != first || entries.size() != count) {
-                    return;  // the director was reset from a callback
-                }
-                e = end;
-                break;
+        }
+        Action* a = e->action;
+        if (a && !ActionProgram::stepLeaf(*a, forward)) {
+            stepTheLongWay(*e->node, static_cast<std::size_t>(e - first), e->nodeEnd, dt);
+            if (entries.data() != first || entries.size() != count) {
+                return;  // the director was reset from a callback
             }
+            e = nodeEnd - 1;
         }
     }
 }
