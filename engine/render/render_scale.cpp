@@ -26,10 +26,23 @@ bool RenderScale::addFrame(double ms) {
     frames_.clear();
     judged_ = true;
     const double before = scale_;
-    if (typical > kBudgetMs) {
+    if (typical <= kBudgetMs) {
+        noGainFloor_ = 0;  // slow again later, fewer pixels may pay then
+    }
+    const bool dropJustMade = droppedFrom_ > 0;
+    const double droppedFrom = droppedFrom_;
+    droppedFrom_ = 0;
+    if (typical > kBudgetMs && dropJustMade && typical > costBeforeDrop_ * kNoGain) {
+        scale_ = droppedFrom;
+        noGainFloor_ = droppedFrom;
+    } else if (typical > kBudgetMs) {
         // The frame's cost goes with the pixels drawn, the square of the side.
         const double fits = scale_ * std::sqrt(kBudgetMs * kAim / typical);
-        scale_ = std::max(floor_, std::min(scale_ * kStep, fits));
+        scale_ = std::max({floor_, noGainFloor_, std::min(scale_ * kStep, fits)});
+        if (scale_ < before) {
+            droppedFrom_ = before;
+            costBeforeDrop_ = typical;
+        }
     } else if (typical < kBudgetMs * kRaiseBelow) {
         scale_ = std::min(1.0, scale_ / kStep);
     }

@@ -2,8 +2,10 @@
 // side. Frames that keep the main thread busy past their budget lower it a
 // step, frames far under budget raise it back, so a phone whose GPU cannot
 // fill a dense screen sixty times a second draws fewer pixels rather than
-// stutter and keep the page from answering a touch. Only the drawing buffer
-// shrinks: what the game does, and where, stays the same.
+// stutter and keep the page from answering a touch; a drop that leaves
+// frames as slow as before is undone, as their time was not the pixels'.
+// Only the drawing buffer shrinks: what the game does, and where, stays the
+// same.
 #pragma once
 
 #include <vector>
@@ -27,6 +29,11 @@ public:
     static constexpr double kAim = 0.8;
     // Below this share of the budget a finer step would still fit.
     static constexpr double kRaiseBelow = 0.35;
+    // A drop whose frames kept more than this share of the cost before it
+    // bought nothing: the time goes somewhere other than the pixels (script,
+    // a slow main thread), so the picture goes back to what it was and stays
+    // that fine while frames are slow.
+    static constexpr double kNoGain = 0.9;
 
     // floor: the lowest share (1 never lowers).
     explicit RenderScale(double floor = 1);
@@ -43,6 +50,11 @@ public:
 private:
     bool judged_ = false;
     double floor_;
+    // Where frames stopped gaining from fewer pixels: drops go no lower.
+    double noGainFloor_ = 0;
+    // The last drop, until the window after it says whether it paid.
+    double droppedFrom_ = 0;
+    double costBeforeDrop_ = 0;
     double scale_ = 1;
     std::vector<double> frames_;
 };

@@ -1,7 +1,8 @@
 // The drawing scale follows the main thread's time per frame: a steady run
 // over budget lowers it step by step to its floor, a single slow frame moves
-// nothing, a frame time between the two thresholds holds it, and frames far
-// under budget bring it back, never past the screen's own pixels.
+// nothing, a frame time between the two thresholds holds it, frames far
+// under budget bring it back, never past the screen's own pixels, and a drop
+// that does not make frames cheaper is undone.
 #include "render_scale.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@ using engine::RenderScale;
 struct Stretch {
     double ms;
     int windows;
+    // The frame's cost is ms at the screen's own pixels and goes with the
+    // pixels drawn (a GPU that cannot keep up); otherwise ms whatever the
+    // scale (a main thread slow for other reasons).
+    bool followsPixels = false;
 };
 
 struct Case {
@@ -27,7 +32,8 @@ struct Case {
 void play(RenderScale& scale, const Stretch& stretch) {
     for (int w = 0; w < stretch.windows; ++w) {
         for (int i = scale.framesToJudge(); i > 0; --i) {
-            scale.addFrame(stretch.ms);
+            const double s = stretch.followsPixels ? scale.scale() : 1;
+            scale.addFrame(stretch.ms * s * s);
         }
     }
 }
@@ -38,12 +44,15 @@ TEST(RenderScale, FollowsTheMainThreadsTimePerFrame) {
     const std::vector<Case> cases = {
         {"under budget stays sharp", phone, {{6, 20}}, 1},
         {"a little over budget is one step", phone, {{9, 1}}, step},
-        {"two windows are two steps", 0.2, {{9, 2}}, step * step},
-        {"a long run stops at the floor", phone, {{30, 20}}, phone},
+        {"two windows are two steps", 0.2, {{9, 1}, {8.05, 1}}, step * step},
+        {"a long run stops at the floor", phone, {{300, 20, true}}, phone},
         {"a floor of 1 never lowers", 1, {{30, 20}}, 1},
         {"between the thresholds it holds", phone, {{9, 1}, {5, 20}}, step},
-        {"far under budget it comes back", 0.2, {{9, 2}, {1, 1}}, step},
-        {"and goes no finer than the screen", 0.2, {{9, 2}, {1, 20}}, 1},
+        {"far under budget it comes back", 0.2, {{9, 1}, {8.05, 1}, {1, 1}}, step},
+        {"and goes no finer than the screen", 0.2, {{9, 1}, {8.05, 1}, {1, 20}}, 1},
+        {"a drop that buys nothing is undone", phone, {{9, 1}, {9, 1}}, 1},
+        {"and not tried again while frames stay slow", phone, {{30, 1}, {30, 10}}, 1},
+        {"but tried again once they were fast between", phone, {{30, 2}, {1, 1}, {9, 1}}, step},
     };
     for (const Case& c : cases) {
         RenderScale scale(c.floor);
