@@ -10,8 +10,10 @@
 //     1, 2 and 3;
 //   - the game's own work per frame (its animation-frame callback: ticks and
 //     drawing calls) over a whole game played by the bot at the clock's
-//     pace (LEVELS=1,2 plays only those, LEVELS=0 none), and the wasm heap's
-//     peak after it.
+//     pace (LEVELS=1,2 plays only those, LEVELS=0 none), the slowest of
+//     those frames with the pictures each decoded on the main thread, the
+//     pictures decoded on the main thread and by the page's worker, and the
+//     wasm heap's peak after it.
 //
 //   node bench/web_bench.mjs [SITE_DIR]     (default build/web/site; run scripts/web --build first)
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
@@ -69,14 +71,26 @@ for (const name of readdirSync(join(site, 'data')).filter((f) => f.endsWith('.pa
   };
 }
 
-// The game's own work per animation frame, kept by the page for the bench.
+// The game's own work per animation frame, kept by the page for the bench;
+// for each frame over 16.7 ms, how many pictures it decoded on the main
+// thread and the pictures decoded so far.
 const timeFrames = (page) => page.addInitScript(() => {
   const raf = window.requestAnimationFrame.bind(window);
   window.gameMs = [];
+  window.slowFrames = [];
+  const decodes = () => (window.Module && Module.calledRun && Module._ls_web_decodes
+    ? [Module._ls_web_decodes(0), Module._ls_web_decodes(1)] : [0, 0]);
   window.requestAnimationFrame = (fn) => raf((t) => {
+    const before = decodes();
     const start = performance.now();
     fn(t);
-    window.gameMs.push(performance.now() - start);
+    const ms = performance.now() - start;
+    window.gameMs.push(ms);
+    if (ms > 16.7) {
+      const after = decodes();
+      window.slowFrames.push({frame: window.gameMs.length - 1, ms: Math.round(ms * 10) / 10,
+                              mainThreadDecodes: after[0] - before[0], decodedSoFar: after[0] + after[1]});
+    }
   });
 });
 
@@ -124,7 +138,8 @@ if (levels !== '0') {
     const at = (q) => Math.round(after[Math.min(after.length - 1, Math.floor(q * after.length))] * 100) / 100;
     return {frames: all.length, firstMs: Math.round(all[0] * 10) / 10, median: at(0.5), p99: at(0.99),
             worst: Math.round(after[after.length - 1] * 10) / 10, over16_7: after.filter((ms) => ms > 16.7).length,
-            status: LittleSurgeon.status()};
+            status: LittleSurgeon.status(), slowFrames: window.slowFrames,
+            decodes: LittleSurgeon.decodes ? LittleSurgeon.decodes() : null};
   });
   figures.wasmHeapPeakBytes = await page.evaluate(() => LittleSurgeon.heapBytes());
   await browser.close();
@@ -154,5 +169,12 @@ if (w) {
               `${w.median} ms a frame (median), ${w.p99} ms (99th percentile), worst ${w.worst} ms after the first ` +
               `(${w.firstMs} ms), ${w.over16_7} frames over 16.7 ms`);
   console.log(`wasm heap after the whole game: ${(figures.wasmHeapPeakBytes / 1048576).toFixed(1)} MiB`);
+  if (w.decodes) {
+    console.log(`pictures decoded: ${w.decodes.mainThread} on the main thread, ${w.decodes.worker} by the worker ` +
+                `(the worker ${w.decodes.decoder})`);
+  }
+  const slow = [...w.slowFrames].sort((a, b) => b.ms - a.ms).slice(0, 10);
+  console.log(`the slowest frames: ${slow.map((f) => `${f.ms} ms (frame ${f.frame}, ${f.mainThreadDecodes} ` +
+                                                   `decoded on the main thread)`).join(', ')}`);
 }
 console.log(JSON.stringify(figures));

@@ -368,6 +368,12 @@
     status: function () { return Module._ls_web_session_status(); },
     // The wasm memory only grows: its size now is its peak so far.
     heapBytes: function () { return Module.HEAP8.length; },
+    // Pictures decoded on the page's main thread and by its worker so far,
+    // and the worker's state.
+    decodes: function () {
+      return {mainThread: Module._ls_web_decodes(0), worker: Module._ls_web_decodes(1),
+              decoder: ['starting', 'running', 'none'][Module._ls_web_decodes(2)]};
+    },
     firstFrameAt: 0,
   };
 })();

@@ -180,6 +180,11 @@ void GlRenderer::beginFrame(int drawableWidth, int drawableHeight, Size space, C
     setSpace(space);
 }
 
+void GlRenderer::beginLooking() {
+    gl_->textures->beginFrame();
+    looking_ = true;
+}
+
 void GlRenderer::setSpace(Size space) {
     flush();
     glUseProgram(gl_->program);
@@ -261,7 +266,7 @@ bool clipQuad(const TextureStore::Place& place, const Vertex* q, std::vector<Ver
 void GlRenderer::drawTriangles(TextureId texture, std::span<const Vertex> vertices,
                                std::span<const std::uint16_t> indices, BlendFunc blend) {
     Gl& g = *gl_;
-    if (vertices.empty() || indices.size() < 3 || vertices.size() > kMaxBatchVertices) {
+    if (looking_ || vertices.empty() || indices.size() < 3 || vertices.size() > kMaxBatchVertices) {
         return;
     }
     if (!isBlendFactor(blend.src) || !isBlendFactor(blend.dst)) {

@@ -36,6 +36,12 @@ public:
     void setSpace(Size space);
     // Flushes what is pending; the frame's draw calls are counted.
     void endFrame();
+    // A pass over the frame that draws nothing: the pictures it meets are
+    // looked up as a frame would (those not ready asked for and noted as
+    // missed in the store), so a platform that cannot keep a frame off the
+    // screen once drawn (the page) can tell beforehand whether it would miss one.
+    void beginLooking();
+    void endLooking() { looking_ = false; }
     // Draw calls of the last finished frame.
     int drawCalls() const { return lastDrawCalls_; }
     // Atlas pages holding images now.
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<Gl> gl_;
     int drawCalls_ = 0;
     int lastDrawCalls_ = 0;
+    bool looking_ = false;
 };
 
 }  // namespace engine

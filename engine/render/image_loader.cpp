@@ -1,5 +1,6 @@
 #include "image_loader.hpp"
 
+#include <engine/log.hpp>
 #include <engine/png.hpp>
 
 #include <algorithm>
@@ -11,24 +12,26 @@ namespace {
 // Workers wait while this much prepared pixels sit untaken, so a game
 // thread busy elsewhere does not see memory pile up.
 constexpr std::size_t kMaxWaitingBytes = std::size_t(4) << 20;
+// Pictures at the decoder elsewhere at once: enough that it never waits for
+// the game thread's next turn, few enough that its answers do not pile up.
+constexpr std::size_t kAwayAtOnce = 4;
 
-// The file's pixels prepared a few rows at a time, so that a large picture
-// is never held at its file's size: nullopt when the file is not a PNG of
-// the size asked, or is broken.
-std::optional<PreparedImage> preparedFromFile(const std::optional<std::vector<std::uint8_t>>& bytes,
-                                              int width, int height, const KeptPart& kept,
-                                              int fullWidth, int fullHeight, float scaleX,
-                                              float scaleY) {
-    const auto size = bytes ? pngHeaderSize(*bytes) : std::nullopt;
-    if (!size || size->first != std::uint32_t(width) || size->second != std::uint32_t(height)) {
-        return std::nullopt;
+ImageLoader::Ask askFor(const ImageLoader::Job& job, bool cut) {
+    ImageLoader::Ask ask;
+    ask.trim = job.trim;
+    ask.scaleX = job.scaleX;
+    ask.scaleY = job.scaleY;
+    if (cut) {
+        ask.cut = true;
+        ask.kept = job.cut->picture.kept;
+        ask.fullWidth = job.cut->picture.fullWidth;
+        ask.fullHeight = job.cut->picture.fullHeight;
     }
-    PreparedRows rows(kept, fullWidth, fullHeight, scaleX, scaleY);
-    std::string why;
-    if (!decodePngRows(*bytes, rows, why)) {
-        return std::nullopt;
-    }
-    return rows.finish();
+    return ask;
+}
+
+std::string refused(const std::string& file, const std::string& why) {
+    return "image '" + file + "' is refused (" + why + "); drawing a checkerboard";
 }
 
 }  // namespace
@@ -53,40 +56,59 @@ ImageLoader::~ImageLoader() {
 ImageLoader::Result ImageLoader::run(const Job& job) {
     Result r{job.file, {}, job.scaleX, job.scaleY, {}};
     if (job.cut) {
-        const TrimmedPicture& t = job.cut->picture;
         std::string why;
-        auto kept =
-            preparedFromFile(readPngFile(job.cut->file, why), t.kept.width(), t.kept.height(),
-                             t.kept, t.fullWidth, t.fullHeight, job.scaleX, job.scaleY);
-        if (kept) {
-            r.image = std::move(*kept);
-            return r;
+        if (const auto bytes = readPngFile(job.cut->file, why)) {
+            Decoded kept = decode(askFor(job, true), *bytes);
+            if (kept.image) {
+                r.image = std::move(*kept.image);
+                return r;
+            }
         }
     }
     // Only a regular file of a sane size whose header is a PNG's within the
     // decoder's caps is read at all.
     std::string why;
     const auto bytes = job.path ? readPngFile(*job.path, why) : std::nullopt;
-    std::optional<Image> image;
+    std::optional<PreparedImage> image;
     if (!job.path) {
         r.problem = "image '" + job.file + "' not found; drawing a checkerboard";
     } else if (!bytes) {
-        r.problem = "image '" + job.file + "' is refused (" + why + "); drawing a checkerboard";
+        r.problem = refused(job.file, why);
     } else {
-        image = decodeImage(*bytes, &why);
+        Decoded whole = decode(askFor(job, false), *bytes);
+        image = std::move(whole.image);
         if (!image) {
-            r.problem = "image '" + job.file + "' is refused (" + why + "); drawing a checkerboard";
+            r.problem = refused(job.file, whole.why);
         }
     }
-    r.image = prepareImage(image ? std::move(*image) : placeholderImage(), job.trim, job.scaleX,
-                           job.scaleY);
+    r.image = image ? std::move(*image)
+                    : prepareImage(placeholderImage(), job.trim, job.scaleX, job.scaleY);
     return r;
+}
+
+ImageLoader::Result ImageLoader::runHere(const Job& job) {
+    if (job.path) {
+        std::lock_guard lock(mutex_);
+        ++decodes_.here;
+    }
+    return run(job);
+}
+
+ImageLoader::Decodes ImageLoader::decodes() const {
+    std::lock_guard lock(mutex_);
+    return decodes_;
+}
+
+void ImageLoader::decodeAway(std::unique_ptr<Away> away) {
+    away_ = std::move(away);
 }
 
 bool ImageLoader::queuedOrBusy(const std::string& file) const {
     return std::any_of(queue_.begin(), queue_.end(),
                        [&](const Job& j) { return j.file == file; }) ||
            std::find(busy_.begin(), busy_.end(), file) != busy_.end() ||
+           std::any_of(sent_.begin(), sent_.end(),
+                       [&](const Sent& s) { return s.job.file == file; }) ||
            std::any_of(results_.begin(), results_.end(),
                        [&](const Result& r) { return r.file == file; });
 }
@@ -168,11 +190,17 @@ ImageLoader::Result ImageLoader::waitFor(const Job& job) {
             done_.wait(lock);
         }
         std::erase_if(queue_, [&](const Job& j) { return j.file == job.file; });
+        // The decoder elsewhere cannot be waited for: its answer, when it
+        // comes, finds no one asking.
+        std::erase_if(sent_, [&](const Sent& s) { return s.job.file == job.file; });
     }
-    return run(job);
+    return runHere(job);
 }
 
 void ImageLoader::work(std::chrono::microseconds budget) {
+    if (workAway()) {
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     do {
         Job job;
@@ -184,7 +212,7 @@ void ImageLoader::work(std::chrono::microseconds budget) {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        Result r = run(job);
+        Result r = runHere(job);
         std::lock_guard lock(mutex_);
         resultBytes_ += r.image.rgba.size();
         results_.push_back(std::move(r));
@@ -193,7 +221,89 @@ void ImageLoader::work(std::chrono::microseconds budget) {
 
 bool ImageLoader::idle() const {
     std::lock_guard lock(mutex_);
-    return queue_.empty() && busy_.empty() && results_.empty();
+    return queue_.empty() && busy_.empty() && results_.empty() && sent_.empty();
+}
+
+// Only with no worker threads: the game thread alone touches the queue.
+bool ImageLoader::workAway() {
+    if (!away_) {
+        return false;
+    }
+    if (!away_->working()) {
+        warnOnce("image:away", "the picture decoder beside the game stopped; decoding here");
+        // What it was sent and never answered is done here, first.
+        for (auto it = sent_.rbegin(); it != sent_.rend(); ++it) {
+            queue_.push_front(std::move(it->job));
+        }
+        sent_.clear();
+        away_.reset();
+        return false;
+    }
+    while (auto answer = away_->take()) {
+        takeAnswer(std::move(*answer));
+    }
+    while (!queue_.empty() && sent_.size() < kAwayAtOnce && resultBytes_ < kMaxWaitingBytes) {
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        if (!sendAway(std::move(job))) {
+            break;
+        }
+    }
+    return true;
+}
+
+// The game thread reads the file (the decoder elsewhere sees no files) and
+// sends its bytes; a file that cannot be read needs no decoder.
+bool ImageLoader::sendAway(Job job) {
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    bool cut = false;
+    if (job.cut) {
+        bytes = readPngFile(job.cut->file, why);
+        cut = bytes.has_value();
+    }
+    if (!cut) {
+        job.cut.reset();  // read whole, as run() does
+        bytes = job.path ? readPngFile(*job.path, why) : std::nullopt;
+        if (!bytes) {
+            Result r = run(job);
+            resultBytes_ += r.image.rgba.size();
+            results_.push_back(std::move(r));
+            return true;
+        }
+    }
+    const std::uint32_t ticket = nextTicket_++;
+    if (!away_->send(ticket, askFor(job, cut), std::move(*bytes))) {
+        queue_.push_front(std::move(job));
+        return false;
+    }
+    sent_.push_back({ticket, std::move(job)});
+    return true;
+}
+
+void ImageLoader::takeAnswer(Away::Answer answer) {
+    const auto it = std::find_if(sent_.begin(), sent_.end(),
+                                 [&](const Sent& s) { return s.ticket == answer.ticket; });
+    if (it == sent_.end()) {
+        return;  // decoded here meanwhile
+    }
+    Job job = std::move(it->job);
+    sent_.erase(it);
+    if (!answer.decoded.image && job.cut) {
+        job.cut.reset();  // a cut file that does not read: the whole picture, as run() does
+        sendAway(std::move(job));
+        return;
+    }
+    Result r{job.file, {}, job.scaleX, job.scaleY, {}};
+    if (answer.decoded.image) {
+        r.image = std::move(*answer.decoded.image);
+    } else {
+        r.problem = refused(job.file, answer.decoded.why);
+        r.image = prepareImage(placeholderImage(), job.trim, job.scaleX, job.scaleY);
+    }
+    ++decodes_.away;
+    resultBytes_ += r.image.rgba.size();
+    results_.push_back(std::move(r));
 }
 
 }  // namespace engine

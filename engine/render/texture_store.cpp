@@ -83,6 +83,10 @@ TextureId TextureStore::image(const std::string& file) {
 // A small picture costs less loaded on the spot than a frame held back for
 // it, as long as the frame has not spent its share on others already.
 bool TextureStore::cheapNow(const std::string& file) {
+    // With a decoder elsewhere nothing is cheaper here than a frame held back.
+    if (loader_.decodesAway()) {
+        return false;
+    }
     const Size s = Assets::instance().imageSize(file);
     const double area = double(s.width) * double(s.height);
     if (area > kCheapPixels || area > cheapLeft_) {
@@ -109,7 +113,9 @@ void TextureStore::prefetch(const std::string& file, SceneKey scene) {
         std::find(entry.scenes.begin(), entry.scenes.end(), scene) == entry.scenes.end()) {
         entry.scenes.push_back(scene);
     }
-    if (entry.state == State::Loading && !entry.requested) {
+    // A picture whose file is still on its way (the page's pack) is asked
+    // for when it is drawn, by then in.
+    if (entry.state == State::Loading && !entry.requested && !Assets::instance().isArriving(file)) {
         if (admits(entry)) {
             request(entry);
         } else if (std::find(deferred_.begin(), deferred_.end(), id) == deferred_.end()) {
@@ -308,7 +314,7 @@ void TextureStore::untrim(TextureId id) {
         return;
     }
     Entry& entry = it->second;
-    accept(entry, ImageLoader::run(job(entry.file, false)));
+    accept(entry, loader_.runHere(job(entry.file, false)));
     upload(entry, entry.pixels.paddedHeight());
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -102,6 +103,14 @@ public:
     bool uploading() const { return !uploading_.empty(); }
     // Bytes of pixels taken in from the loader that have not gone up yet.
     std::size_t bytesToUpload() const;
+    // With no loader threads: pictures are decoded by a decoder that shares
+    // no memory with the game (the page's worker) until it fails.
+    void decodeAway(std::unique_ptr<ImageLoader::Away> away) {
+        loader_.decodeAway(std::move(away));
+    }
+    bool decodesAway() const { return loader_.decodesAway(); }
+    // Pictures decoded on the game thread and elsewhere so far.
+    ImageLoader::Decodes decodes() const { return loader_.decodes(); }
 
     // --- textures made from pixels ----------------------------------------------
     TextureId create(int width, int height, std::span<const std::uint8_t> rgba);

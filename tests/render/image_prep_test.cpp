@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -162,6 +163,151 @@ TEST(ImageLoader, EveryPictureArrivesOnceWithProblemsSaid) {
     asked.insert("broken.png");
     asked.insert("missing.png");
     EXPECT_EQ(got, std::multiset<std::string>(asked.begin(), asked.end()));
+}
+
+// A decoder that shares no memory with the loader (the page's worker): it
+// gets copies of the files' bytes and answers when the test says, the last
+// sent first; or stops, losing what it was sent.
+class DecoderElsewhere : public ImageLoader::Away {
+public:
+    struct Sent {
+        std::uint32_t ticket;
+        ImageLoader::Ask ask;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Sent> inbox;
+    std::vector<Answer> outbox;
+    bool stopped = false;
+
+    bool send(std::uint32_t ticket, const ImageLoader::Ask& ask,
+              std::vector<std::uint8_t> bytes) override {
+        if (stopped) {
+            return false;
+        }
+        inbox.push_back({ticket, ask, std::move(bytes)});
+        return true;
+    }
+    std::optional<Answer> take() override {
+        if (stopped || outbox.empty()) {
+            return std::nullopt;
+        }
+        Answer a = std::move(outbox.front());
+        outbox.erase(outbox.begin());
+        return a;
+    }
+    bool working() const override { return !stopped; }
+    void answerAll() {
+        while (!inbox.empty()) {
+            Sent s = std::move(inbox.back());
+            inbox.pop_back();
+            outbox.push_back({s.ticket, ImageLoader::decode(s.ask, s.bytes)});
+        }
+    }
+};
+
+// Pictures for the loader's jobs: one cut at build time, one read whole, one
+// whose cut file is not of its part's size (read whole instead), one that
+// ends early, one missing.
+struct LoaderFixture {
+    std::vector<ImageLoader::Job> jobs;
+    explicit LoaderFixture(const std::string& name) {
+        namespace fs = std::filesystem;
+        const auto dir = fs::path(::testing::TempDir()) / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Image picture = clearImage(40, 30);
+        paint(picture, 6, 4, 20, 12, {0, 0, 255, 255});
+        paint(picture, 8, 6, 3, 3, {255, 255, 0, 128});
+        const auto file = dir / "pic.png";
+        EXPECT_TRUE(engine::writePng(file.string(), picture));
+        engine::TrimmedPicture t{"pic.png", 40, 30, engine::keptPart(picture), 0, 0};
+        const auto cutFile = dir / "pic.cut.png";
+        EXPECT_TRUE(engine::writePng(cutFile.string(), engine::cropped(picture, t.kept)));
+        engine::TrimmedPicture wrong = t;
+        wrong.kept.x1 -= 1;
+        const auto broken = dir / "broken.png";
+        EXPECT_TRUE(engine::writePng(broken.string(), picture));
+        fs::resize_file(broken, 60);
+        jobs = {{"cut.png", file, engine::TrimmedPictures::Found{cutFile, t}, true, 0.7f, 0.7f},
+                {"whole.png", file, {}, false, 1, 1},
+                {"wrong-cut.png", file, engine::TrimmedPictures::Found{cutFile, wrong}, true, 1, 1},
+                {"broken.png", broken, {}, true, 1, 1},
+                {"missing.png", std::nullopt, {}, true, 1, 1}};
+    }
+};
+
+void expectSame(const ImageLoader::Result& got, const ImageLoader::Result& want) {
+    SCOPED_TRACE(want.file);
+    EXPECT_EQ(got.problem, want.problem);
+    EXPECT_EQ(got.image.fullWidth, want.image.fullWidth);
+    EXPECT_EQ(got.image.kept.x0, want.image.kept.x0);
+    EXPECT_EQ(got.image.kept.y1, want.image.kept.y1);
+    EXPECT_EQ(got.image.width, want.image.width);
+    EXPECT_EQ(got.image.height, want.image.height);
+    EXPECT_EQ(got.image.rgba, want.image.rgba);
+}
+
+// Every picture, sent away with its bytes and plain numbers, comes back as
+// decoding it here would give it (the cut, the fall back to the whole, the
+// problems said), and none is decoded on the loader's own thread.
+TEST(ImageLoader, ADecoderElsewhereGivesWhatDecodingHereGives) {
+    const LoaderFixture fixture("decoder_elsewhere");
+    ImageLoader loader(0);
+    auto* away = new DecoderElsewhere;
+    loader.decodeAway(std::unique_ptr<ImageLoader::Away>(away));
+    for (const auto& job : fixture.jobs) {
+        loader.request(job);
+    }
+    std::map<std::string, ImageLoader::Result> got;
+    for (int turn = 0; turn < 20 && !loader.idle(); ++turn) {
+        loader.work(std::chrono::milliseconds(1));
+        away->answerAll();
+        for (auto& r : loader.finished()) {
+            EXPECT_TRUE(got.emplace(r.file, std::move(r)).second) << "twice: " << r.file;
+        }
+    }
+    ASSERT_EQ(got.size(), fixture.jobs.size());
+    for (const auto& job : fixture.jobs) {
+        expectSame(got.at(job.file), ImageLoader::run(job));
+    }
+    EXPECT_EQ(loader.decodes().here, 0);
+    EXPECT_EQ(loader.decodes().away, 4) << "the missing one needs no decoder";
+}
+
+// A picture wanted at once while it is away is decoded here (its answer,
+// when it comes, is dropped); when the decoder stops, what it was sent and
+// never answered is decoded here. Each picture still arrives once.
+TEST(ImageLoader, WhatTheDecoderElsewhereCannotGiveIsDecodedHere) {
+    const LoaderFixture fixture("decoder_elsewhere_stops");
+    ImageLoader loader(0);
+    auto* away = new DecoderElsewhere;
+    loader.decodeAway(std::unique_ptr<ImageLoader::Away>(away));
+    for (const auto& job : fixture.jobs) {
+        loader.request(job);
+    }
+    loader.work(std::chrono::milliseconds(1));
+    ASSERT_FALSE(away->inbox.empty());
+    std::multiset<std::string> got;
+    const ImageLoader::Job& wanted = fixture.jobs.front();
+    const auto now = loader.waitFor(wanted);
+    expectSame(now, ImageLoader::run(wanted));
+    got.insert(now.file);
+    away->answerAll();
+    loader.work(std::chrono::milliseconds(1));
+    away->stopped = true;
+    for (int turn = 0; turn < 20 && !loader.idle(); ++turn) {
+        loader.work(std::chrono::milliseconds(50));
+        for (auto& r : loader.finished()) {
+            got.insert(r.file);
+        }
+    }
+    std::multiset<std::string> asked;
+    for (const auto& job : fixture.jobs) {
+        asked.insert(job.file);
+    }
+    EXPECT_EQ(got, asked);
+    EXPECT_FALSE(loader.decodesAway());
+    EXPECT_GE(loader.decodes().here, 1);
 }
 
 // What sits under an art name may be anything: each of these is refused

@@ -8,7 +8,8 @@
 // (never a new pack under old code), labels on a slow line for the fonts,
 // the reason on the page for options it cannot read, the bot with adverts
 // on, the turn-upright picture on a tablet held wide, the game inside a
-// notched phone's safe area, and no error in the console. Reads the game's
+// notched phone's safe area, pictures decoded on the main thread where the
+// picture decoder's worker cannot start, and no error in the console. Reads the game's
 // state from its dump, not from pixels; screenshots go to the artefact
 // folder. The first minute in every engine is engines_test.mjs.
 //
@@ -149,6 +150,10 @@ await check('offline after one visit: a reload shows the title again', async () 
     await waitForDump(page, (d) => d.running === `Surgery${level}` && d.time > 1, 15000);
     assert.ok(!(await page.isVisible('#offline')), `level ${level} asks for the network`);
   }
+  // The picture decoder's worker and its wasm come from the cache as well.
+  const decodes = await page.evaluate(() => LittleSurgeon.decodes());
+  assert.equal(decodes.decoder, 'running', JSON.stringify(decodes));
+  assert.equal(decodes.mainThread, 0, JSON.stringify(decodes));
   await setOffline(false);
 });
 
@@ -390,6 +395,27 @@ await check('?lang=de-AT: the German pack alone comes, the game says de and show
   assert.deepEqual(covers, ['de', 'Bis bald!', 'Zurück zum Spiel', 'Zurück zu den Levels']);
   await shot(german, 'title-de');
   await german.close();
+});
+
+await check('where the picture decoder\'s worker cannot start, pictures decode on the main thread', async () => {
+  const bare = await browser.newContext({viewport: kPhone, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                                         serviceWorkers: 'block'});
+  try {
+    const other = await bare.newPage();
+    const seen = [];
+    other.on('console', (m) => { if (m.type() === 'error') seen.push(m.text()); });
+    other.on('pageerror', (e) => seen.push(e.message));
+    await other.route('**/decode-worker.js', (route) => route.abort());
+    await other.goto(origin + '?seed=1&start=1:1:1');
+    await waitForDump(other, (d) => d.running === 'Surgery1' && d.time > 3, 20000);
+    const decodes = await other.evaluate(() => LittleSurgeon.decodes());
+    assert.equal(decodes.decoder, 'none');
+    assert.equal(decodes.worker, 0);
+    assert.ok(decodes.mainThread > 0, JSON.stringify(decodes));
+    assert.deepEqual(seen.filter((e) => !/^Failed to load resource: net::ERR_FAILED$/.test(e)), []);
+  } finally {
+    await bare.close();
+  }
 });
 
 await check('no error in the console', async () => {

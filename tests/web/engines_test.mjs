@@ -1,7 +1,8 @@
 // A child's first minute in one browser engine (chromium, firefox or
 // webkit), the same in each: the loading screen and the title, no sound
 // before the first tap and sound running after it, Play and the level
-// screen, the system's back from there, level 1 and its first drag, the back
+// screen, the system's back from there, level 1 and its first drag (its
+// pictures decoded by the page's worker, none on the main thread), the back
 // key and the back gesture opening and closing the exit popup, a reload with
 // the server gone once the service worker has kept the game, and the back
 // gesture on the title ending the game with its music. State comes from the
@@ -153,6 +154,13 @@ await check('level 1 by a tap opens Surgery 1, its first step by a drag', async 
   await shot('first-step-done');
 });
 
+await check('the pictures so far were decoded by the page\'s worker, none on its main thread', async () => {
+  const decodes = await d.run('LittleSurgeon.decodes()');
+  assert.equal(decodes.decoder, 'running', JSON.stringify(decodes));
+  assert.ok(decodes.worker > 0, JSON.stringify(decodes));
+  assert.equal(decodes.mainThread, 0, JSON.stringify(decodes));
+});
+
 await check('the back key and the back gesture each open and close the exit popup', async () => {
   for (const [how, back] of [['the back key', () => d.key('Escape')], ['the back gesture', () => d.run('history.back()')]]) {
     await back();
@@ -181,6 +189,8 @@ await check('after one visit the game reloads with the network gone', async () =
     await d.reload();
     await titleReady(20000);
     await shot('offline-title');
+    const decodes = await d.run('LittleSurgeon.decodes()');
+    assert.equal(decodes.decoder, 'running', `the picture decoder's worker offline: ${JSON.stringify(decodes)}`);
   } finally {
     await network(true);
   }

@@ -4,9 +4,11 @@
 
 #include "gl_renderer.hpp"
 #include "render_scale.hpp"
+#include "scene_pictures.hpp"
 
 #include <engine/web_platform.hpp>
 
+#include <cstdint>
 #include <emscripten/html5.h>
 #include <map>
 #include <memory>
@@ -39,6 +41,11 @@ struct WebPlatform::Impl {
     double lastFrame = 0;  // ms, emscripten_get_now()
     double owed = 0;       // seconds of game time not ticked yet
 
+    // Pictures: which each living scene shows, and since when (ms) a frame
+    // has been held back for one still on its way (0: none is).
+    ScenePictures pictures;
+    double heldSince = 0;
+
     bool pageHidden = false;   // the page is not on screen
     bool covered = false;      // the host shows an advert over the game
     bool askedHidden = false;  // automation asked for the background
@@ -66,6 +73,12 @@ struct WebPlatform::Impl {
     double settingsChecked = 0;  // ms
 
     void installInput(WebPlatform* owner);
+    // A renderer (again, after a lost context), whose pictures the page's
+    // worker decodes when it can start.
+    void newRenderer();
+    // Takes in pictures, then draws the frame unless it would meet one still
+    // on its way; false when it was held back.
+    bool drawFrame();
     void readPackIndex();
     // True once the page has unpacked the pack; its first such answer tells
     // the assets that new files have arrived.
@@ -85,6 +98,17 @@ void ls_web_settings_sync();
 void ls_web_ended();
 char* ls_web_host_call(const char* method, const char* argsJson);  // malloc'd, or null
 void ls_audio_set_hidden(int hidden);
+// The picture decoder's worker (library_decode.js).
+int ls_web_decoder_start();  // 0: there is none (no Worker, or ?decoder=0)
+int ls_web_decoder_state();  // 0 starting, 1 running, 2 failed or none
+int ls_web_decoder_send(unsigned ticket, const std::uint8_t* bytes, int size, int cut, int trim,
+                        double scaleX, double scaleY, int x0, int y0, int x1, int y1, int fullWidth,
+                        int fullHeight);
+// The first answer's numbers (see library_decode.js), 0 when none has come.
+int ls_web_decoder_next(int* fields);
+// Copies that answer's pixels (when `pixels` is not null) and its reason,
+// then lets it go.
+void ls_web_decoder_take(std::uint8_t* pixels, char* why, int whyBytes);
 }
 
 }  // namespace engine

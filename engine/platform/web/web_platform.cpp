@@ -37,8 +37,7 @@ EM_BOOL contextLost(int, const void*, void* user) {
 EM_BOOL contextRestored(int, const void*, void* user) {
     auto& impl = static_cast<WebPlatform*>(user)->impl();
     emscripten_webgl_make_context_current(impl.context);
-    impl.renderer.reset();
-    impl.renderer = std::make_unique<GlRenderer>();
+    impl.newRenderer();
     impl.contextLost = false;
     warnOnce("web:context-restored", "the WebGL context was lost and is back; textures reloaded");
     return EM_TRUE;
@@ -191,7 +190,7 @@ void WebPlatform::launchStep() {
             return;
         case 1:  // where each file comes from, and the shaders
             impl.readPackIndex();
-            impl.renderer = std::make_unique<GlRenderer>();
+            impl.newRenderer();
             return;
         default:  // the game's first scene, drawn in the frame after
             impl.launched = true;
@@ -278,7 +277,9 @@ void WebPlatform::frame() {
         impl.owed = 0;
         return;  // the last frame stays on screen under the progress bar
     }
-    if (config_.fastForward) {
+    if (impl.heldSince > 0) {
+        impl.owed = 0;  // a frame held back for its pictures: the same moment again
+    } else if (config_.fastForward) {
         impl.owed = 0;
         do {
             tickOnce();
@@ -311,12 +312,9 @@ void WebPlatform::frame() {
     if (impl.contextLost || !impl.renderer) {
         return;
     }
-    GlRenderer& r = *impl.renderer;
-    const Size space = director.view() ? director.view()->visibleSize()
-                                       : Size(float(impl.pixelWidth), float(impl.pixelHeight));
-    r.beginFrame(impl.bufferWidth, impl.bufferHeight, space);
-    director.draw(r);
-    r.endFrame();
+    if (!impl.drawFrame()) {
+        return;  // held back for a picture on its way: the last frame stays on screen
+    }
     if (!impl.firstFrameDrawn) {
         impl.firstFrameDrawn = true;
         ls_web_first_frame(frameStart);
