@@ -11,9 +11,9 @@
 //   - the game's own work per frame (its animation-frame callback: ticks and
 //     drawing calls) over a whole game played by the bot at the clock's
 //     pace (LEVELS=1,2 plays only those, LEVELS=0 none), the slowest of
-//     those frames with the pictures each decoded on the main thread, the
-//     pictures decoded on the main thread and by the page's worker, and the
-//     wasm heap's peak after it.
+//     those frames with the pictures each decoded on the main thread and
+//     the scene and game time after it, the pictures decoded on the main
+//     thread and by the page's worker, and the wasm heap's peak after it.
 //
 //   node bench/web_bench.mjs [SITE_DIR]     (default build/web/site; run scripts/web --build first)
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
@@ -73,7 +73,7 @@ for (const name of readdirSync(join(site, 'data')).filter((f) => f.endsWith('.pa
 
 // The game's own work per animation frame, kept by the page for the bench;
 // for each frame over 16.7 ms, how many pictures it decoded on the main
-// thread and the pictures decoded so far.
+// thread, the pictures decoded so far, and the scene and game time after it.
 const timeFrames = (page) => page.addInitScript(() => {
   const raf = window.requestAnimationFrame.bind(window);
   window.gameMs = [];
@@ -88,8 +88,11 @@ const timeFrames = (page) => page.addInitScript(() => {
     window.gameMs.push(ms);
     if (ms > 16.7) {
       const after = decodes();
+      // Where the game was once the frame was done (read outside its time).
+      const dump = window.LittleSurgeon && LittleSurgeon.ready() ? LittleSurgeon.dump() : null;
       window.slowFrames.push({frame: window.gameMs.length - 1, ms: Math.round(ms * 10) / 10,
-                              mainThreadDecodes: after[0] - before[0], decodedSoFar: after[0] + after[1]});
+                              mainThreadDecodes: after[0] - before[0], decodedSoFar: after[0] + after[1],
+                              scene: dump ? dump.running : '', time: dump ? dump.time : 0});
     }
   });
 });
@@ -174,7 +177,7 @@ if (w) {
                 `(the worker ${w.decodes.decoder})`);
   }
   const slow = [...w.slowFrames].sort((a, b) => b.ms - a.ms).slice(0, 10);
-  console.log(`the slowest frames: ${slow.map((f) => `${f.ms} ms (frame ${f.frame}, ${f.mainThreadDecodes} ` +
-                                                   `decoded on the main thread)`).join(', ')}`);
+  console.log(`the slowest frames: ${slow.map((f) => `${f.ms} ms (frame ${f.frame}, ${f.scene} at ${f.time} s, ` +
+                                                   `${f.mainThreadDecodes} decoded on the main thread)`).join(', ')}`);
 }
 console.log(JSON.stringify(figures));

@@ -42,9 +42,10 @@ struct WebPlatform::Impl {
     double owed = 0;       // seconds of game time not ticked yet
 
     // Pictures: which each living scene shows, and since when (ms) a frame
-    // has been held back for one still on its way (0: none is).
+    // has been held back for one still on its way with none coming (0: none is).
     ScenePictures pictures;
     double heldSince = 0;
+    int picturesIn = 0;  // pictures decoded when last looked
 
     bool pageHidden = false;   // the page is not on screen
     bool covered = false;      // the host shows an advert over the game

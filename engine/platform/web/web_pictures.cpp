@@ -5,8 +5,8 @@
 // frame. A frame is looked over before it is drawn: one that would meet a
 // picture still on its way is not drawn at all, so the page keeps showing
 // the last one, game time waits, and the same moment is drawn once the
-// pictures are in, as the desktop does. A wait longer than 2 s draws with
-// what is missing loaded on the spot.
+// pictures are in, as the desktop does. A wait in which no picture has come
+// for 2 s draws with what is missing loaded on the spot.
 #include "web_impl.hpp"
 
 #include <engine/director.hpp>
@@ -95,6 +95,7 @@ void WebPlatform::Impl::newRenderer() {
     renderer = std::make_unique<GlRenderer>();
     pictures = ScenePictures(kFadeBudget);
     heldSince = 0;
+    picturesIn = 0;
     if (ls_web_decoder_start() != 0) {
         renderer->textures().decodeAway(std::make_unique<WorkerDecoder>());
     }
@@ -113,6 +114,15 @@ bool WebPlatform::Impl::drawFrame() {
              emscripten_get_now() - start < kFrameUploadMs);
 
     const double now = emscripten_get_now();
+    // A wait is long once no picture has come for a while: a busy worker on
+    // a slow phone still brings a large scene's pictures in.
+    const ImageLoader::Decodes decoded = store.decodes();
+    if (decoded.here + decoded.away != picturesIn) {
+        picturesIn = decoded.here + decoded.away;
+        if (heldSince > 0) {
+            heldSince = now;
+        }
+    }
     if (heldSince == 0 || now - heldSince < kLongestWaitMs) {
         store.setWaitWhenDrawn(false);
         r.beginLooking();
