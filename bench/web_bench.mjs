@@ -13,7 +13,8 @@
 //     pace (LEVELS=1,2 plays only those, LEVELS=0 none), the slowest of
 //     those frames with the pictures each decoded on the main thread and
 //     the scene and game time after it, the pictures decoded on the main
-//     thread and by the page's worker, and the wasm heap's peak after it.
+//     thread and by the page's worker, the time the worker's answers took
+//     on the main thread, and the wasm heap's peak after it.
 //
 //   node bench/web_bench.mjs [SITE_DIR]     (default build/web/site; run scripts/web --build first)
 import {existsSync, readFileSync, readdirSync} from 'node:fs';
@@ -80,6 +81,24 @@ const timeFrames = (page) => page.addInitScript(() => {
   window.slowFrames = [];
   const decodes = () => (window.Module && Module.calledRun && Module._ls_web_decodes
     ? [Module._ls_web_decodes(0), Module._ls_web_decodes(1)] : [0, 0]);
+  // The page's answers from its picture decoder run between frames, and
+  // while a frame is held back they take in and send up pictures: their
+  // time is the game's own work too.
+  window.answerMs = [];
+  const handler = window.Worker && Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
+  if (handler) {
+    Object.defineProperty(Worker.prototype, 'onmessage', {
+      configurable: true,
+      get() { return handler.get.call(this); },
+      set(fn) {
+        handler.set.call(this, fn && ((event) => {
+          const start = performance.now();
+          fn(event);
+          window.answerMs.push(performance.now() - start);
+        }));
+      },
+    });
+  }
   window.requestAnimationFrame = (fn) => raf((t) => {
     const before = decodes();
     const start = performance.now();
@@ -142,6 +161,9 @@ if (levels !== '0') {
     return {frames: all.length, firstMs: Math.round(all[0] * 10) / 10, median: at(0.5), p99: at(0.99),
             worst: Math.round(after[after.length - 1] * 10) / 10, over16_7: after.filter((ms) => ms > 16.7).length,
             status: LittleSurgeon.status(), slowFrames: window.slowFrames,
+            answers: {count: window.answerMs.length,
+                      worstMs: Math.round(Math.max(0, ...window.answerMs) * 10) / 10,
+                      totalMs: Math.round(window.answerMs.reduce((a, b) => a + b, 0))},
             decodes: LittleSurgeon.decodes ? LittleSurgeon.decodes() : null};
   });
   figures.wasmHeapPeakBytes = await page.evaluate(() => LittleSurgeon.heapBytes());
@@ -175,6 +197,10 @@ if (w) {
   if (w.decodes) {
     console.log(`pictures decoded: ${w.decodes.mainThread} on the main thread, ${w.decodes.worker} by the worker ` +
                 `(the worker ${w.decodes.decoder})`);
+  }
+  if (w.answers.count) {
+    console.log(`the picture decoder's answers on the main thread: ${w.answers.count}, the longest ` +
+                `${w.answers.worstMs} ms, ${w.answers.totalMs} ms in all`);
   }
   const slow = [...w.slowFrames].sort((a, b) => b.ms - a.ms).slice(0, 10);
   console.log(`the slowest frames: ${slow.map((f) => `${f.ms} ms (frame ${f.frame}, ${f.scene} at ${f.time} s, ` +

@@ -219,6 +219,11 @@ void ImageLoader::work(std::chrono::microseconds budget) {
     } while (std::chrono::steady_clock::now() - start < budget);
 }
 
+bool ImageLoader::hasFinished() const {
+    std::lock_guard lock(mutex_);
+    return !results_.empty();
+}
+
 bool ImageLoader::idle() const {
     std::lock_guard lock(mutex_);
     return queue_.empty() && busy_.empty() && results_.empty() && sent_.empty();

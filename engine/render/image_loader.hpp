@@ -109,9 +109,15 @@ public:
     // time is spent (at least one job when any is queued).
     void work(std::chrono::microseconds budget);
     bool idle() const;
+    // Something is finished and not yet taken.
+    bool hasFinished() const;
     int threads() const { return static_cast<int>(workers_.size()); }
     // With no worker threads, from now on (until it fails).
     void decodeAway(std::unique_ptr<Away> away);
+    // Takes the decoder elsewhere's answers and sends it more, as work()
+    // does but never decoding here: for the moment its answers come, so
+    // that it is kept busy however seldom the game thread's turns come.
+    void serveAway() { workAway(); }
     bool decodesAway() const { return away_ != nullptr; }
     Decodes decodes() const;
 

@@ -101,6 +101,9 @@ public:
     bool waitingForMissed() const;
     // Pixels wait to go up to the GPU.
     bool uploading() const { return !uploading_.empty(); }
+    // pump() has something to do now: pixels to send up, or pictures the
+    // loader has finished.
+    bool picturesToTakeIn() const { return uploading() || loader_.hasFinished(); }
     // Bytes of pixels taken in from the loader that have not gone up yet.
     std::size_t bytesToUpload() const;
     // With no loader threads: pictures are decoded by a decoder that shares
@@ -109,6 +112,7 @@ public:
         loader_.decodeAway(std::move(away));
     }
     bool decodesAway() const { return loader_.decodesAway(); }
+    void serveAway() { loader_.serveAway(); }
     // Pictures decoded on the game thread and elsewhere so far.
     ImageLoader::Decodes decodes() const { return loader_.decodes(); }
 

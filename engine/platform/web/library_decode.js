@@ -35,7 +35,11 @@ mergeInto(LibraryManager.library, {
         if (LSDecode.state === 2) return;
         if (m.ready) LSDecode.state = 1;
         else if (m.failed) LSDecode.fail(m.failed);
-        else LSDecode.answers.push(m);
+        else {
+          LSDecode.answers.push(m);
+          // Between frames, with nothing of the game's on the stack.
+          if (runtimeInitialized && Module['_ls_web_decoder_answered']) Module['_ls_web_decoder_answered']();
+        }
       };
       LSDecode.worker.onerror = function (event) {
         if (event.preventDefault) event.preventDefault();

@@ -77,6 +77,9 @@ struct WebPlatform::Impl {
     // A renderer (again, after a lost context), whose pictures the page's
     // worker decodes when it can start.
     void newRenderer();
+    // Asks for the living scenes' pictures, takes in what is decoded and
+    // sends pixels up, within the frame's share of time.
+    void takeInPictures();
     // Takes in pictures, then draws the frame unless it would meet one still
     // on its way; false when it was held back.
     bool drawFrame();

@@ -2,11 +2,10 @@
 // decoded by the page's own worker (a second small wasm running the game's
 // decoder, library_decode.js), or, where no worker could start, on the main
 // thread a slice at a time; their pixels go up a slice at a time before each
-// frame. A frame is looked over before it is drawn: one that would meet a
-// picture still on its way is not drawn at all, so the page keeps showing
-// the last one, game time waits, and the same moment is drawn once the
-// pictures are in, as the desktop does. A wait in which no picture has come
-// for 2 s draws with what is missing loaded on the spot.
+// frame, and while the game waits for a pack. A frame is looked over before it is drawn: one that
+// would meet a picture still on its way is not drawn at all, so the page keeps showing the last
+// one, game time waits, and the same moment is drawn once the pictures are in, as the desktop does.
+// A wait in which no picture has come for 2 s draws with what is missing loaded on the spot.
 #include "web_impl.hpp"
 
 #include <engine/director.hpp>
@@ -21,6 +20,8 @@ namespace {
 constexpr std::size_t kUploadSliceBytes = std::size_t(256) << 10;
 constexpr std::size_t kFrameUploadBytes = std::size_t(2) << 20;
 constexpr double kFrameUploadMs = 3;
+constexpr std::size_t kHeldUploadBytes = std::size_t(8) << 20;
+constexpr double kHeldUploadMs = 10;
 constexpr double kLongestWaitMs = 2000;
 // What the pictures of both scenes may take over the first half of a fade,
 // as on the desktop.
@@ -101,17 +102,30 @@ void WebPlatform::Impl::newRenderer() {
     }
 }
 
-bool WebPlatform::Impl::drawFrame() {
-    Director& director = Director::instance();
-    GlRenderer& r = *renderer;
-    TextureStore& store = r.textures();
+void WebPlatform::Impl::takeInPictures() {
+    if (contextLost || !renderer) {
+        return;
+    }
+    TextureStore& store = renderer->textures();
     pictures.update(store);
+    // A frame that draws nothing (held back, or waiting for a pack) has
+    // more time for pictures.
+    const bool drawing = heldSince == 0 && awaited.empty();
+    const double budgetMs = drawing ? kFrameUploadMs : kHeldUploadMs;
+    const std::size_t most = drawing ? kFrameUploadBytes : kHeldUploadBytes;
     const double start = emscripten_get_now();
     std::size_t slices = 0;
     do {
         store.pump(kUploadSliceBytes);
-    } while (store.uploading() && ++slices * kUploadSliceBytes < kFrameUploadBytes &&
-             emscripten_get_now() - start < kFrameUploadMs);
+    } while (store.picturesToTakeIn() && ++slices * kUploadSliceBytes < most &&
+             emscripten_get_now() - start < budgetMs);
+}
+
+bool WebPlatform::Impl::drawFrame() {
+    Director& director = Director::instance();
+    GlRenderer& r = *renderer;
+    TextureStore& store = r.textures();
+    takeInPictures();
 
     const double now = emscripten_get_now();
     // A wait is long once no picture has come for a while: a busy worker on
@@ -132,6 +146,7 @@ bool WebPlatform::Impl::drawFrame() {
             if (heldSince == 0) {
                 heldSince = now;
             }
+            store.serveAway();  // what the look asked for goes to the worker now
             return false;
         }
     }
@@ -148,6 +163,24 @@ bool WebPlatform::Impl::drawFrame() {
 }  // namespace engine
 
 extern "C" {
+
+// The worker has answered: it gets more to do at once, rather than at the
+// next frame (a page in the background may get one a second). While a
+// frame is held back (or the game waits for a pack) nothing else is done,
+// so what came is taken in and sent up now, as the desktop does between
+// the turns of its wait, and the held frame is drawn at the next.
+EMSCRIPTEN_KEEPALIVE void ls_web_decoder_answered() {
+    auto* p = dynamic_cast<engine::WebPlatform*>(engine::Platform::current());
+    if (p == nullptr || !p->impl().renderer) {
+        return;
+    }
+    engine::WebPlatform::Impl& impl = p->impl();
+    if (impl.heldSince > 0 || !impl.awaited.empty()) {
+        impl.takeInPictures();
+    } else {
+        impl.renderer->textures().serveAway();
+    }
+}
 
 // The page's count of pictures decoded on its main thread (0), by its
 // worker (1), and the worker's state (2: 0 starting, 1 running, 2 failed or none).

@@ -275,7 +275,8 @@ void WebPlatform::frame() {
     impl.lastFrame = now;
     if (waitingForPacks()) {
         impl.owed = 0;
-        return;  // the last frame stays on screen under the progress bar
+        impl.takeInPictures();  // those whose packs are in
+        return;                 // the last frame stays on screen under the progress bar
     }
     if (impl.heldSince > 0) {
         impl.owed = 0;  // a frame held back for its pictures: the same moment again
