@@ -150,6 +150,9 @@ struct ActionProgram {
     static constexpr std::size_t kHeaderBytes = (sizeof(FiniteAction) + 15) / 16 * 16;
     static_assert(offsetof(Action, firstStep_) < 64,
                   "what a tick inside a leaf reads of the header fits its first cache line");
+    // A tick over many nodes reads a line or two of each block: the fewer
+    // lines a block spans, the fewer pages and the less memory it streams.
+    static_assert(kHeaderBytes <= 96, "the header stays within a line and a half");
 
     static std::byte* program(Action& a) { return reinterpret_cast<std::byte*>(&a) + kHeaderBytes; }
     static const std::byte* program(const Action& a) {
@@ -205,6 +208,9 @@ private:
     // One sequence on the way down: false when its child under way would
     // end (or the sequence itself would, or be overshot).
     static bool intoChild(const Action::Path::Sequence& s, bool first, double& t);
+    static Action::Path::Sequence pathSequence(const std::byte* op);
+    // The second sequence on the way down.
+    static Action::Path::Sequence nestedSequence(const Action& a);
     static void updateRare(Action& a, std::byte* op, double t);
     static void loopAgain(Action& a, std::byte* op);
     // A speed change's step: its inner action's, with the time scaled.

@@ -341,6 +341,7 @@ bool ActionProgram::notePath(Action& a) {
     }
     int levels = 0;
     int sequences = 0;
+    int elastic = 0;
     for (;;) {
         const OpHead& h = head(op);
         if (levels == Path::kMaxLevels && (h.kind == OpKind::Sequence || h.kind == OpKind::Ease)) {
@@ -354,16 +355,26 @@ bool ActionProgram::notePath(Action& a) {
                 if (!h.flag || sequences == 2 || !(d > 0)) {
                     return false;
                 }
-                // The same numbers update() works out from the record.
-                (sequences++ == 0 ? a.pathTop_ : a.pathNext_) = {
-                    h.duration, s.currentEnd - kTimeEpsilon, s.currentEnd - d, d};
+                if (sequences++ == 0) {
+                    a.pathTop_ = pathSequence(op);
+                } else {
+                    // The leaf lies after it, and is checked to fit 16 bits.
+                    a.pathNextAt_ = static_cast<std::uint16_t>(op - program(a));
+                }
                 a.pathKinds_[levels++] = s.current > 0 ? Path::Later : Path::First;
                 op = child;
                 continue;
             }
             case OpKind::Ease:
-                a.pathKinds_[levels] = static_cast<std::uint8_t>(Path::Ease + h.flag);
-                a.pathPeriods_[levels++] = as<EaseOp>(op).period;
+                // Only the elastic curve reads its period: one such ease
+                // is the most a path holds.
+                if (static_cast<EaseCurve>(h.flag) == EaseCurve::ElasticOut) {
+                    if (elastic++ > 0) {
+                        return false;
+                    }
+                    a.pathPeriod_ = as<EaseOp>(op).period;
+                }
+                a.pathKinds_[levels++] = static_cast<std::uint8_t>(Path::Ease + h.flag);
                 op = inner<EaseOp>(op);
                 continue;
             case OpKind::Move:

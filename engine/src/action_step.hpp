@@ -176,6 +176,18 @@ inline bool ActionProgram::timedDone(const Action& a, const std::byte* op) {
     return true;
 }
 
+// The numbers of a sequence on the way down, from its record: those
+// update() works out on its way through it.
+inline Action::Path::Sequence ActionProgram::pathSequence(const std::byte* op) {
+    const auto& s = *reinterpret_cast<const SequenceOp*>(op);
+    const double d = head(op + s.currentAt).duration;
+    return {head(op).duration, s.currentEnd - kTimeEpsilon, s.currentEnd - d, d};
+}
+
+inline Action::Path::Sequence ActionProgram::nestedSequence(const Action& a) {
+    return pathSequence(program(a) + a.pathNextAt_);
+}
+
 [[gnu::always_inline]] inline bool ActionProgram::stepLeaf(Action& a, double forward) {
     using Path = Action::Path;
     if (a.pathState_ != Path::Known && (a.pathState_ == Path::None || !notePath(a))) {
@@ -194,6 +206,7 @@ inline bool ActionProgram::timedDone(const Action& a, const std::byte* op) {
     }
     double t = elapsed / a.pathDuration_;
     const Path::Sequence* sequence = &a.pathTop_;
+    Path::Sequence nested;
     for (int level = 0; level < a.pathLevels_; ++level) {
         const std::uint8_t kind = a.pathKinds_[level];
         if (kind >= Path::Ease) {
@@ -201,14 +214,17 @@ inline bool ActionProgram::timedDone(const Action& a, const std::byte* op) {
                 t = 1.0;
             } else {
                 t = static_cast<double>(stepping::eased(static_cast<EaseCurve>(kind - Path::Ease),
-                                                        a.pathPeriods_[level],
-                                                        static_cast<float>(t)));
+                                                        a.pathPeriod_, static_cast<float>(t)));
             }
         } else {
+            if (sequence == nullptr) {
+                nested = nestedSequence(a);
+                sequence = &nested;
+            }
             if (!intoChild(*sequence, kind == Path::First, t)) {
                 return false;
             }
-            sequence = &a.pathNext_;
+            sequence = nullptr;  // the next one is read from its record
         }
     }
     a.firstStep_ = false;

@@ -523,6 +523,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     fadeTo(0.1, 7)),
                                 counted(c)));
                     }},
+        Composition{"AnElasticEaseOverTwoSequences",
+                    [](int& c) -> ActionPtr {
+                        return repeatForever(
+                            seq(delay(0.05),
+                                easeElasticOut(
+                                    seq(moveBy(0.2, {4, 4}), delay(0.05), scaleTo(0.2, 2)), 0.4f),
+                                counted(c)));
+                    }},
+        Composition{"TwoElasticEasesOneInsideTheOther",
+                    [](int& c) -> ActionPtr {
+                        return easeElasticOut(
+                            seq(delay(0.1), easeElasticOut(moveBy(0.4, {20, 5}), 0.3f), counted(c)),
+                            0.45f);
+                    }},
         Composition{"ShortChildrenReachedAHairEarly",
                     [](int& c) -> ActionPtr {
                         return repeatForever(seq(moveBy(1.0 / 60, {1, 0}), delay(0.05),

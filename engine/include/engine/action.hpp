@@ -83,10 +83,13 @@ private:
     std::uint8_t pathLevels_ = 0;
     std::uint8_t pathKinds_[Path::kMaxLevels] = {};
     bool firstStep_ = true;
-    // Read only by deeper paths and the rest of the engine.
-    float pathPeriods_[Path::kMaxLevels] = {};  // of the eases
-    Path::Sequence pathNext_{};                 // a second sequence, inside the first
-    unsigned long long startSerial_ = 0;        // when Node::run started it
+    // Read only by deeper paths and the rest of the engine. The block's
+    // size counts on every tick over many nodes, so a second sequence on
+    // the way down is read from its own record (where it lies in the
+    // program) rather than copied here.
+    std::uint16_t pathNextAt_ = 0;
+    float pathPeriod_ = 0;                // of the one elastic ease on the way
+    unsigned long long startSerial_ = 0;  // when Node::run started it
     std::uint32_t programBytes_ = 0;
     // Where the action stands in the director's list of running actions.
     std::uint32_t tickSlot_ = ~0U;
