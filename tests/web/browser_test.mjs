@@ -291,7 +291,10 @@ await check('on a slow line for the fonts, labels wait for their font and then d
   const built = await waitForDump(slow, (d) => d.running === 'Surgery1' && d.nodes.bpPopupHigh, 20000);
   assert.ok(!(await fontsIn()), 'the scene was built before the fonts came');
   while (!(await fontsIn())) await sleep(100);
-  const after = await waitForDump(slow, (d) => d.time > built.time + 0.5, 5000);
+  // Of the two pages Chromium gives the one behind about a frame a second, and
+  // each frame it holds for pictures still on their way: a busy machine's
+  // pages take some seconds to move on.
+  const after = await waitForDump(slow, (d) => d.time > built.time + 0.5, 12000);
   const reference = await waitForDump(quick, (d) => d.running === 'Surgery1' && d.nodes.bpPopupHigh, 20000);
   // The read-outs measure as the real font's digits, not as a stand-in's.
   for (const name of ['bpPopupHigh', 'bpPopupLow', 'bpDeviceHigh', 'bpDeviceLow']) {
