@@ -67,9 +67,9 @@ for (const task of top.filter((t) => t.dur > overMs * 1000)) {
     byName[name] = (byName[name] || 0) + us / 1000;
     totals[name] = (totals[name] || 0) + us / 1000;
   }
-  const parts = Object.entries(byName).sort((a, b) => b[1] - a[1]).slice(0, 4)
+  const largest = Object.entries(byName).sort((a, b) => b[1] - a[1]).slice(0, 4)
       .map(([n, ms]) => `${n} ${ms.toFixed(1)}`);
-  console.log(`at ${((task.ts - start) / 1000).toFixed(0)} ms, ${(task.dur / 1000).toFixed(1)} ms: ${parts.join('; ')}`);
+  console.log(`at ${((task.ts - start) / 1000).toFixed(0)} ms, ${(task.dur / 1000).toFixed(1)} ms: ${largest.join('; ')}`);
   count += 1;
   sum += task.dur / 1000;
 }

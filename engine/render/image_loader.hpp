@@ -30,7 +30,7 @@ public:
     struct Job {
         std::string file;
         std::optional<std::filesystem::path> path;  // none: the file was not found
-        // Its kept part cut at build time, read instead of the whole when it reads.
+        // Its kept area cut at build time, read instead of the whole when it reads.
         std::optional<TrimmedPictures::Found> cut;
         bool trim = true;
         float scaleX = 1, scaleY = 1;
@@ -47,15 +47,15 @@ public:
     // What a decoder needs besides the file's bytes, in plain numbers, so
     // that it can be sent to one that shares no memory with the game.
     struct Ask {
-        bool cut = false;  // the bytes are the file of the picture's kept part
+        bool cut = false;  // the bytes are the file of the picture's kept area
         bool trim = true;
         float scaleX = 1, scaleY = 1;
-        // For a cut: where the part lies in the fullWidth x fullHeight picture.
+        // For a cut: where that area lies in the fullWidth x fullHeight picture.
         KeptPart kept;
         int fullWidth = 0, fullHeight = 0;
     };
     // The prepared pixels, or none and why: the bytes are not a PNG we read,
-    // or a cut's file is not of its part's size.
+    // or a cut's file is not of its area's size.
     struct Decoded {
         std::optional<PreparedImage> image;
         std::string why;

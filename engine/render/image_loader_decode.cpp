@@ -10,15 +10,15 @@ namespace engine {
 
 namespace {
 
-// The kept part's own file, prepared a few rows at a time so that a large
+// The kept area's own file, prepared a few rows at a time so that a large
 // picture is never held at its file's size; none when the file is not a
-// PNG of the part's size, or is broken.
+// PNG of the area's size, or is broken.
 std::optional<PreparedImage> preparedCut(const ImageLoader::Ask& ask,
                                          std::span<const std::uint8_t> bytes, std::string& why) {
     const auto size = pngHeaderSize(bytes);
     if (!size || size->first != std::uint32_t(ask.kept.width()) ||
         size->second != std::uint32_t(ask.kept.height())) {
-        why = "its cut file is not of its kept part's size";
+        why = "its cut file is not of its kept area's size";
         return std::nullopt;
     }
     PreparedRows rows(ask.kept, ask.fullWidth, ask.fullHeight, ask.scaleX, ask.scaleY);

@@ -178,7 +178,7 @@ struct ActionProgram {
     static void release(std::byte* p, std::size_t bytes);
 
     // Stepping (action_step.cpp). start() reads a record's starting values;
-    // restart() also sets the clock back when the record is the timed part.
+    // restart() also sets the clock back when the record is the timed one.
     static void start(Action& a, std::byte* op);
     static void restart(Action& a, std::byte* op);
     static void update(Action& a, std::byte* op, double t);
@@ -191,7 +191,7 @@ struct ActionProgram {
     // action the long way.
     static bool stepLeaf(Action& a, double forward);
     // A guess, from the header alone, that such a tick would leave the leaf
-    // (the timed part or the first sequence's child under way ending).
+    // (the timed record or the first sequence's child under way ending).
     static bool mayLeaveLeaf(const Action& a, double forward) {
         const double elapsed = a.elapsed_ + forward;
         if (reachedTime(elapsed, a.pathDuration_)) {

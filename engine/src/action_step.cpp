@@ -6,7 +6,7 @@
 // Sequences, spawns and repeats drive their children through update() on one
 // shared clock, so a child that ends mid-step hands the rest of the step to
 // the next one, and instant children fire exactly once when their moment is
-// passed, however large the step. Only the timed part of a program (the
+// passed, however large the step. Only the timed record of a program (the
 // whole action, or what a repeat forever or a speed change runs) keeps a
 // clock of its own, in the action's header.
 //

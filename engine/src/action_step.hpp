@@ -128,7 +128,7 @@ inline void updateMove(Node* target, MoveOp& m, Vec2 offset) {
     }
 }
 
-// The timed part of the program: a finite record with the action's clock.
+// The timed record of the program: a finite record with the action's clock.
 inline bool ActionProgram::timedDone(const Action& a, const std::byte* op) {
     return !a.firstStep_ && reachedTime(a.elapsed_, head(op).duration);
 }

@@ -76,7 +76,7 @@ TEST(ImagePrep, KeepsTheOpaquePartWithAClearRimScaledAndPadded) {
                   pixel(p, p.paddedWidth() - 2, p.paddedHeight() - 2))
             << c.name;
     }
-    // At full size the red square sits one pixel in from the kept part's rim.
+    // At full size the red square sits one pixel in from the kept area's rim.
     const PreparedImage full = engine::prepareImage(image, true, 1, 1);
     EXPECT_EQ(pixel(full, 1, 1)[3], 0) << "the clear rim";
     EXPECT_EQ(pixel(full, 2, 2), (std::array<int, 4>{255, 0, 0, 255}));
@@ -206,7 +206,7 @@ public:
 };
 
 // Pictures for the loader's jobs: one cut at build time, one read whole, one
-// whose cut file is not of its part's size (read whole instead), one that
+// whose cut file is not of its area's size (read whole instead), one that
 // ends early, one missing.
 struct LoaderFixture {
     std::vector<ImageLoader::Job> jobs;
@@ -385,7 +385,7 @@ TEST(TrimmedPictures, AnIndexLinePastTheCapsIsRefusedAndThePictureReadWhole) {
 }
 
 // A picture whose clear borders were cut at build time reads exactly as the
-// whole picture would; once the picture changes, the cut part is not used.
+// whole picture would; once the picture changes, the cut file is not used.
 // One with nothing to cut is read from itself.
 TEST(TrimmedPictures, TheCutPartReadsAsTheWholeUntilThePictureChanges) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "trimmed_pictures";

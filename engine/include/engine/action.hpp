@@ -51,7 +51,7 @@ private:
     friend class FiniteAction;
     friend struct ActionProgram;
     friend struct ActionTicker;
-    // The way down from the timed part to the leaf under way (a move, scale,
+    // The way down from the timed record to the leaf under way (a move, scale,
     // fade or delay), noted the first tick after the program last changed
     // course: until a child ends or starts, a tick steps that leaf straight
     // away with the numbers below, reading no record above it.
@@ -73,10 +73,10 @@ private:
     // in the block's first cache line: the target, the clock and the path
     // down to the leaf through the first sequence.
     Node* target_ = nullptr;
-    // The clock of the timed part (the action itself, or what a repeat
+    // The clock of the timed record (the action itself, or what a repeat
     // forever or a speed change runs).
     double elapsed_ = 0;
-    double pathDuration_ = 0;  // of the timed part
+    double pathDuration_ = 0;  // of the timed record
     Path::Sequence pathTop_{};
     std::uint16_t pathLeafAt_ = 0;  // offset of the leaf in the program
     Path::State pathState_ = Path::Unknown;

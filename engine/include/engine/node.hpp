@@ -23,7 +23,7 @@ struct KeyListener;
 inline constexpr int kNoTag = -1;
 
 // Aligned to a cache line: see the fields a tick reads, at the top of the
-// private part.
+// private section.
 class alignas(64) Node {
 public:
     Node();
