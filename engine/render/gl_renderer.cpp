@@ -89,7 +89,7 @@ struct GlRenderer::Gl {
     std::vector<std::uint16_t> indices;
     GLuint texture = 0;
     BlendFunc blend;
-    // Scratch for quads clipped to the kept part of trimmed pictures.
+    // Scratch for quads clipped to the kept area of trimmed pictures.
     std::vector<Vertex> clipped;
     std::vector<std::uint16_t> quadIndices;
 };

@@ -31,7 +31,7 @@ struct PreparedImage {
     static constexpr int kPad = 1;
     int fullWidth = 0, fullHeight = 0;  // the picture as the file has it
     KeptPart kept;                      // in the file's pixels
-    int width = 0, height = 0;          // the kept part as stored, without the pad
+    int width = 0, height = 0;          // the kept area as stored, without the pad
     std::vector<std::uint8_t> rgba;     // (width + 2 kPad) x (height + 2 kPad)
     int paddedWidth() const { return width + 2 * kPad; }
     int paddedHeight() const { return height + 2 * kPad; }

@@ -1,8 +1,8 @@
 // Pictures whose clear borders were cut off at build time (tools/art/trim):
-// FOLDER/.trimmed/NAME holds the kept part of FOLDER/NAME, and
-// FOLDER/.trimmed/index.txt says where that part lies in the whole picture
+// FOLDER/.trimmed/NAME holds the kept area of FOLDER/NAME, and
+// FOLDER/.trimmed/index.txt says where that area lies in the whole picture
 // and which version of the picture it was cut from. The game decodes the
-// kept part instead of the whole, unless the picture changed since. A
+// kept area instead of the whole, unless the picture changed since. A
 // picture with nothing to cut has a line whose kept region is all of it, and no
 // file of its own there.
 #pragma once
