@@ -25,6 +25,10 @@ class ScenePictures {
 public:
     // Bytes of textures the pictures of both scenes may take over the first
     // half of a fade (0: no limit); the rest load as the outgoing ones go.
+    // The game's windows share 12 MB: beyond that, the new scene's pictures
+    // load once the old one's go at the fade's midpoint, when the screen is
+    // one colour, rather than both scenes' pictures being held at once.
+    static constexpr std::size_t kFadeBudget = std::size_t(12) << 20;
     explicit ScenePictures(std::size_t fadeBudget = 0) : budget_(fadeBudget) {}
     void update(TextureStore& store);
     // Scenes alive and known now.

@@ -93,6 +93,14 @@ public:
     // Between frames: takes what the loader has finished, places it on its
     // page and uploads at most `bytes` of pixels (always some, when any wait).
     void pump(std::size_t bytes);
+    // Pixels go up before a frame is drawn a slice at a time, until the
+    // frame has spent its share of time on them or sent the most it may: a
+    // slice costs a driver that copies on the CPU (Mesa's software one) a
+    // millisecond or so, more when it first touches a page's memory, so a
+    // fixed 2 MB could take half a frame and more. At least one slice goes
+    // each frame.
+    static constexpr std::size_t kUploadSliceBytes = std::size_t(256) << 10;
+    static constexpr std::size_t kFrameUploadBytes = std::size_t(2) << 20;
     // Since beginFrame, a picture was left out because it was not ready; and
     // whether any of those is still on its way.
     void beginFrame();

@@ -25,13 +25,7 @@ double secondsSince(Clock::time_point start) {
 
 // Ticks owed after a long stall are dropped, so the game does not race to catch up.
 constexpr double kMaxCatchUp = 0.25;
-// Pixels go up to the GPU before a frame is drawn a slice at a time, until
-// the frame has spent its share of time on them or sent the most it may: a
-// slice costs a driver that copies on the CPU (Mesa's software one) a
-// millisecond or so, more when it first touches a page's memory, so a fixed
-// 2 MB could take half a frame and more. At least one slice goes each frame.
-constexpr std::size_t kUploadSliceBytes = std::size_t(256) << 10;
-constexpr std::size_t kFrameUploadBytes = std::size_t(2) << 20;
+// A drawn frame's share of time for sending pixels up.
 constexpr double kFrameUploadSeconds = 0.003;
 // In each turn of a wait, when no frame is being drawn: the turns come a
 // millisecond apart, faster than pictures decode, and pixels beyond what a
@@ -180,8 +174,9 @@ bool DesktopPlatform::frame(Application&) {
     const double uploadStart = threadCpuSeconds();
     std::size_t slices = 0;
     do {
-        pictures.pump(kUploadSliceBytes);
-    } while (pictures.uploading() && ++slices * kUploadSliceBytes < kFrameUploadBytes &&
+        pictures.pump(TextureStore::kUploadSliceBytes);
+    } while (pictures.uploading() &&
+             ++slices * TextureStore::kUploadSliceBytes < TextureStore::kFrameUploadBytes &&
              threadCpuSeconds() - uploadStart < kFrameUploadSeconds);
     const double drawStart = threadCpuSeconds();
     r.beginFrame(dw, dh, space);

@@ -27,11 +27,7 @@ struct DesktopPlatform::Sdl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     Overlay overlay;
-    // During a fade the old scene's and the new one's pictures share 12 MB:
-    // beyond that, the new one's load once the old one's go at the fade's
-    // midpoint, when the screen is one colour, rather than both scenes'
-    // pictures being held at once.
-    ScenePictures pictures{std::size_t(12) << 20};
+    ScenePictures pictures{ScenePictures::kFadeBudget};
     FrameRecord record;
     FrameStats::SlowFrame work;    // what ran in the frame under way
     AudioEngine* sound = nullptr;  // the SDL_mixer backend, when there is one

@@ -17,15 +17,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kUploadSliceBytes = std::size_t(256) << 10;
-constexpr std::size_t kFrameUploadBytes = std::size_t(2) << 20;
 constexpr double kFrameUploadMs = 3;
 constexpr std::size_t kHeldUploadBytes = std::size_t(8) << 20;
 constexpr double kHeldUploadMs = 10;
 constexpr double kLongestWaitMs = 2000;
-// What the pictures of both scenes may take over the first half of a fade,
-// as on the desktop.
-constexpr std::size_t kFadeBudget = std::size_t(12) << 20;
 // The answer's numbers, as library_decode.js writes them.
 enum Field { kTicket, kOk, kFullWidth, kFullHeight, kX0, kY0, kX1, kY1, kWidth, kHeight, kBytes };
 constexpr int kFields = 11;
@@ -94,7 +89,7 @@ private:
 void WebPlatform::Impl::newRenderer() {
     renderer.reset();
     renderer = std::make_unique<GlRenderer>();
-    pictures = ScenePictures(kFadeBudget);
+    pictures = ScenePictures(ScenePictures::kFadeBudget);
     heldSince = 0;
     picturesIn = 0;
     if (ls_web_decoder_start() != 0) {
@@ -112,12 +107,12 @@ void WebPlatform::Impl::takeInPictures() {
     // more time for pictures.
     const bool drawing = heldSince == 0 && awaited.empty();
     const double budgetMs = drawing ? kFrameUploadMs : kHeldUploadMs;
-    const std::size_t most = drawing ? kFrameUploadBytes : kHeldUploadBytes;
+    const std::size_t most = drawing ? TextureStore::kFrameUploadBytes : kHeldUploadBytes;
     const double start = emscripten_get_now();
     std::size_t slices = 0;
     do {
-        store.pump(kUploadSliceBytes);
-    } while (store.picturesToTakeIn() && ++slices * kUploadSliceBytes < most &&
+        store.pump(TextureStore::kUploadSliceBytes);
+    } while (store.picturesToTakeIn() && ++slices * TextureStore::kUploadSliceBytes < most &&
              emscripten_get_now() - start < budgetMs);
 }
 
